@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+// Text in the files of the Windows program: CP932 (Windows-31J), read and written through
+// iconv. A byte that CP932 cannot decode is kept as the private-use character U+F700 + byte,
+// so that any file reads and writes back unchanged.
+namespace AnsiText {
+
+// Decodes CP932 bytes.
+QString fromCp932(QByteArrayView bytes);
+
+// Encodes to CP932; false (and `out` untouched) when a character has no CP932 form.
+bool toCp932(const QString &text, QByteArray &out);
+
+// True for bytes that are valid UTF-8 and hold at least one non-ASCII byte.
+bool looksLikeUtf8(QByteArrayView bytes);
+
+// What the program reads: UTF-8 where `looksLikeUtf8`, CP932 otherwise.
+QString decode(QByteArrayView bytes);
+
+// What the program writes: CP932 where it can hold the text, UTF-8 (no BOM) otherwise,
+// so that no character is ever lost.
+QByteArray encode(const QString &text);
+
+} // namespace AnsiText

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// Whole-file replacement: the file holds either its old bytes or all of the new ones, never
+// a part (a temporary file beside it, synced, then renamed over it).
+namespace FileWrite {
+
+// Why a replacement failed.
+enum class Failure { None, Create, Write };
+
+// Replaces `fileName` with `content`. A file without its owner's write permission counts as
+// read-only and is refused, as the Windows read-only attribute would be, even for root.
+Failure replaceWithReason(const QString &fileName, const QByteArray &content);
+
+// As above; when `current` (the file's present bytes) equals `content` and the file may be
+// written, nothing is written at all.
+bool replace(const QString &fileName, const QByteArray &content,
+             const std::optional<QByteArray> &current = std::nullopt);
+
+} // namespace FileWrite

@@ -1,0 +1,67 @@
+#include "inifile.h"
+
+#include "ansitext.h"
+#include "filewrite.h"
+#include "platformerror.h"
+#include "profiletext.h"
+#include "strtointdef.h"
+
+#include <QFile>
+
+namespace {
+
+QByteArray readAll(const QString &fileName, bool *readable = nullptr)
+{
+    QFile file(fileName);
+    const bool ok = file.open(QIODevice::ReadOnly);
+    if (readable)
+        *readable = ok || !file.exists();
+    return ok ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+QString TIniFile::ReadString(const QString &section, const QString &key,
+                             const QString &def) const
+{
+    const auto value = ProfileText::lookup(readAll(m_fileName), AnsiText::encode(section),
+                                           AnsiText::encode(key));
+    return value ? AnsiText::decode(*value) : def;
+}
+
+int TIniFile::ReadInteger(const QString &section, const QString &key, int def) const
+{
+    const auto value = ProfileText::lookup(readAll(m_fileName), AnsiText::encode(section),
+                                           AnsiText::encode(key));
+    return value ? StrToIntDef(AnsiText::decode(*value), def) : def;
+}
+
+bool TIniFile::ReadBool(const QString &section, const QString &key, bool def) const
+{
+    return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
+void TIniFile::WriteString(const QString &section, const QString &key, const QString &value)
+{
+    bool readable = false;
+    const QByteArray old = readAll(m_fileName, &readable);
+    // A file that exists but cannot be read is never replaced by one made without it.
+    if (readable) {
+        const QByteArray content = ProfileText::update(old, AnsiText::encode(section),
+                                                       AnsiText::encode(key),
+                                                       AnsiText::encode(value));
+        if (FileWrite::replace(m_fileName, content, old))
+            return;
+    }
+    throw EPlatformError(QStringLiteral("%1 に書き込めません").arg(m_fileName));
+}
+
+void TIniFile::WriteInteger(const QString &section, const QString &key, int value)
+{
+    WriteString(section, key, QString::number(value));
+}
+
+void TIniFile::WriteBool(const QString &section, const QString &key, bool value)
+{
+    WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+// A settings file in the Windows profile format. It holds only the file's name: every read
+// goes to the file, and every write replaces the whole file at once (a failed write leaves
+// the old file as it was). Values are read as CP932, or as UTF-8 where they are valid UTF-8;
+// they are written as CP932 where it can hold them, as UTF-8 otherwise.
+class TIniFile
+{
+public:
+    explicit TIniFile(QString fileName) : m_fileName(std::move(fileName)) {}
+
+    const QString &FileName() const { return m_fileName; }
+
+    QString ReadString(const QString &section, const QString &key, const QString &def) const;
+    int ReadInteger(const QString &section, const QString &key, int def) const;
+    bool ReadBool(const QString &section, const QString &key, bool def) const;
+
+    // Each throws EPlatformError "<file> に書き込めません" when the file cannot be written.
+    void WriteString(const QString &section, const QString &key, const QString &value);
+    void WriteInteger(const QString &section, const QString &key, int value);
+    void WriteBool(const QString &section, const QString &key, bool value);
+
+    // Every write is already on disk; kept for the shutdown step that releases the file.
+    void UpdateFile() {}
+
+private:
+    QString m_fileName;
+};

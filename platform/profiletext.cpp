@@ -1,0 +1,182 @@
+#include "profiletext.h"
+
+#include "ansitext.h"
+
+#include <QList>
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+QByteArrayView trimmed(QByteArrayView s)
+{
+    while (!s.isEmpty() && isBlank(s.front()))
+        s = s.sliced(1);
+    while (!s.isEmpty() && (isBlank(s.back()) || s.back() == '\r'))
+        s.chop(1);
+    return s;
+}
+
+bool sameName(QByteArrayView a, QByteArrayView b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// One line of the file: where it starts, where its text ends and where the next one starts.
+struct Line
+{
+    qsizetype begin;
+    qsizetype textEnd; // before CR LF or LF
+    qsizetype next;
+};
+
+QList<Line> splitLines(QByteArrayView content)
+{
+    QList<Line> lines;
+    qsizetype pos = 0;
+    while (pos < content.size()) {
+        qsizetype lf = content.indexOf('\n', pos);
+        const qsizetype next = lf < 0 ? content.size() : lf + 1;
+        qsizetype end = lf < 0 ? content.size() : lf;
+        if (end > pos && content[end - 1] == '\r')
+            --end;
+        lines.append({pos, end, next});
+        pos = next;
+    }
+    return lines;
+}
+
+// The section name of a "[name]" line, if it is one.
+std::optional<QByteArrayView> sectionName(QByteArrayView text)
+{
+    text = trimmed(text);
+    if (!text.startsWith('['))
+        return std::nullopt;
+    const qsizetype close = text.indexOf(']');
+    const QByteArrayView name = close < 0 ? text.sliced(1) : text.sliced(1, close - 1);
+    return trimmed(name);
+}
+
+// The key name of a "key=value" line, if it is one, and where its '=' stands.
+std::optional<QByteArrayView> keyName(QByteArrayView text, qsizetype *equals = nullptr)
+{
+    const qsizetype eq = text.indexOf('=');
+    if (eq < 0)
+        return std::nullopt;
+    if (equals)
+        *equals = eq;
+    return trimmed(text.first(eq));
+}
+
+// Lines [first, last) of the named section, the header excluded; first < 0 if none.
+std::pair<qsizetype, qsizetype> findSection(QByteArrayView content, const QList<Line> &lines,
+                                            QByteArrayView section)
+{
+    qsizetype first = -1;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QByteArrayView text = content.sliced(lines[i].begin, lines[i].textEnd - lines[i].begin);
+        const auto name = sectionName(text);
+        if (!name)
+            continue;
+        if (first >= 0)
+            return {first, i};
+        if (sameName(*name, section))
+            first = i + 1;
+    }
+    return {first, lines.size()};
+}
+
+QByteArrayView lineText(QByteArrayView content, const Line &line)
+{
+    return content.sliced(line.begin, line.textEnd - line.begin);
+}
+
+QByteArrayView cutValue(QByteArrayView value)
+{
+    if (value.size() <= ProfileText::MaxValueBytes)
+        return value;
+    QByteArrayView cut = value.first(ProfileText::MaxValueBytes);
+    // A value written as UTF-8 is cut at a character boundary, not inside a character.
+    if (AnsiText::looksLikeUtf8(value)) {
+        qsizetype end = cut.size();
+        while (end > 0 && (static_cast<unsigned char>(value[end]) & 0xC0) == 0x80)
+            --end;
+        cut = value.first(end);
+    }
+    return cut;
+}
+
+} // namespace
+
+namespace ProfileText {
+
+std::optional<QByteArray> lookup(QByteArrayView content, QByteArrayView section,
+                                 QByteArrayView key)
+{
+    const QList<Line> lines = splitLines(content);
+    const auto [first, last] = findSection(content, lines, section);
+    if (first < 0)
+        return std::nullopt;
+    for (qsizetype i = first; i < last; ++i) {
+        const QByteArrayView text = lineText(content, lines[i]);
+        qsizetype eq = 0;
+        const auto name = keyName(text, &eq);
+        if (!name || !sameName(*name, key))
+            continue;
+        QByteArrayView value = trimmed(text.sliced(eq + 1));
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'')
+            && value.back() == value.front())
+            value = value.sliced(1, value.size() - 2);
+        return cutValue(value).toByteArray();
+    }
+    return std::nullopt;
+}
+
+QByteArray update(QByteArrayView content, QByteArrayView section, QByteArrayView key,
+                  QByteArrayView value)
+{
+    const QList<Line> lines = splitLines(content);
+    const auto [first, last] = findSection(content, lines, section);
+
+    auto keyLine = [&](QByteArrayView name) {
+        QByteArray line;
+        line.reserve(name.size() + value.size() + 3);
+        line.append(name).append('=').append(value).append("\r\n");
+        return line;
+    };
+    auto splice = [&](qsizetype from, qsizetype to, const QByteArray &insert) {
+        QByteArray result;
+        result.reserve(content.size() + insert.size());
+        result.append(content.first(from)).append(insert).append(content.sliced(to));
+        return result;
+    };
+    // Where a new line can start: at `pos`, after a line break put in if there is none.
+    auto lineStart = [&](qsizetype pos, QByteArray &prefix) {
+        if (pos > 0 && content[pos - 1] != '\n')
+            prefix = "\r\n";
+        return pos;
+    };
+
+    if (first < 0) {
+        QByteArray insert;
+        lineStart(content.size(), insert);
+        insert.append('[').append(section).append("]\r\n").append(keyLine(key));
+        return splice(content.size(), content.size(), insert);
+    }
+
+    qsizetype lastFilled = first - 1; // the header, until a non-blank line follows it
+    for (qsizetype i = first; i < last; ++i) {
+        const QByteArrayView text = lineText(content, lines[i]);
+        if (!trimmed(text).isEmpty())
+            lastFilled = i;
+        const auto name = keyName(text);
+        if (name && sameName(*name, key))
+            return splice(lines[i].begin, lines[i].next, keyLine(*name));
+    }
+    QByteArray insert;
+    const qsizetype at = lineStart(lines[lastFilled].next, insert);
+    insert.append(keyLine(key));
+    return splice(at, at, insert);
+}
+
+} // namespace ProfileText

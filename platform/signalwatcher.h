@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+
+class QSocketNotifier;
+
+// Turns SIGTERM, SIGINT and SIGHUP into a call on the GUI thread. The signal handler only
+// writes a byte to a pipe; the callback runs from the event loop, so the normal shutdown
+// (with its exit save) runs as for any other end.
+class SignalWatcher : public QObject
+{
+public:
+    explicit SignalWatcher(std::function<void(int signal)> onSignal, QObject *parent = nullptr);
+    ~SignalWatcher() override;
+
+private:
+    void readSignal();
+
+    std::function<void(int)> m_onSignal;
+    QSocketNotifier *m_notifier = nullptr;
+};

@@ -1,0 +1,3 @@
+#include "taskbar.h"
+
+void SkipTaskbar(QWidget *) {}
