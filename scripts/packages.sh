@@ -1,0 +1,22 @@
+# Debian packages the project needs, and the function that installs the missing ones.
+# Sourced by ./run and ./test.
+
+VELMORA_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libxcb1-dev)
+# A virtual desktop with a window manager and a tray host, and the tools that drive it.
+VELMORA_DESKTOP_PACKAGES=(xvfb icewm xdotool x11-utils x11-xserver-utils imagemagick
+                          fonts-ipafont-gothic)
+
+# ensure_packages PACKAGE...: installs, in one apt call, those that are not installed yet.
+ensure_packages() {
+  local missing=() p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  ((${#missing[@]})) || return 0
+  echo "Installing Debian packages: ${missing[*]}"
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}"
+}

@@ -1,0 +1,123 @@
+# The end-to-end harness: the installed memo on a private virtual desktop, driven with real
+# X events. A test script sources this file, then:
+#   e2e_begin                     starts the desktop (Xvfb 1024x768, IceWM with its tray)
+#   e2e_memo_start DIR [INI]      installs the memo into DIR (a folder of its own), with
+#                                 setting.ini from INI if given, starts it, waits for its window
+#   e2e_click X Y [BUTTON], e2e_key KEYS..., e2e_type TEXT   drive it
+#   e2e_memo_wait_exit [SECONDS]  waits for the memo to end; MEMO_STATUS is its exit code
+#   check "what" CMD...           one assertion; e2e_end prints "N passed, M failed"
+# Environment: VELMORA_BIN (the built program) and E2E_OUT (where screenshots go), both set
+# by CTest.
+set -u
+E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$E2E_DIR/../../scripts/desktop.sh"
+
+E2E_OUT=${E2E_OUT:-$PWD}
+E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/velmora-e2e.XXXXXX")
+E2E_PASSED=0
+E2E_FAILED=0
+MEMO_PID=
+MEMO_WIN=
+MEMO_STATUS=
+mkdir -p "$E2E_OUT"
+
+e2e_cleanup() {
+  [ -n "$MEMO_PID" ] && kill -9 "$MEMO_PID" 2>/dev/null
+  desktop_stop
+  rm -rf "$E2E_WORK"
+}
+trap e2e_cleanup EXIT
+
+e2e_begin() {
+  desktop_start "$E2E_WORK" "${1:-1024x768}" && desktop_start_wm "$E2E_WORK" || exit 1
+}
+
+# e2e_memo_start DIR [INI_FILE]: copies the program into DIR, as ./run installs it, and starts
+# it from there with another current folder, so that only its own folder counts.
+e2e_memo_start() {
+  local dir=$1 ini=${2:-}
+  mkdir -p "$dir"
+  cp "$VELMORA_BIN" "$dir/velmora"
+  [ -n "$ini" ] && cp "$ini" "$dir/setting.ini"
+  (cd "$E2E_WORK" && exec env -u DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \
+    setsid "$dir/velmora" >>"$dir/stderr.log" 2>&1) &
+  MEMO_PID=$!
+  MEMO_STATUS=
+  if ! wait_for 20 window_of_pid "$MEMO_PID" Zendory; then
+    echo "the memo window did not appear" >&2
+    return 1
+  fi
+  MEMO_WIN=$(window_of_pid "$MEMO_PID" Zendory)
+}
+
+# e2e_memo_wait_exit [SECONDS]: true when the memo ended within SECONDS; sets MEMO_STATUS.
+e2e_memo_wait_exit() {
+  wait_for "${1:-10}" memo_gone || return 1
+  wait "$MEMO_PID" 2>/dev/null
+  MEMO_STATUS=$?
+  MEMO_PID=
+}
+memo_gone() { ! kill -0 "$MEMO_PID" 2>/dev/null; }
+
+# e2e_click X Y [BUTTON]: moves the pointer there and clicks. The pointer first leaves the
+# point: a --sync move onto the point where it already is would block.
+e2e_click() {
+  xdotool mousemove 0 0
+  xdotool mousemove --sync "$1" "$2" click "${3:-1}"
+}
+
+# e2e_click_widget WIN X Y [BUTTON]: clicks at X, Y inside window WIN.
+e2e_click_widget() {
+  local gx gy
+  read -r gx gy _ < <(win_geom "$1")
+  e2e_click $((gx + $2)) $((gy + $3)) "${4:-1}"
+}
+
+e2e_key() { xdotool key --clearmodifiers "$@"; }
+
+# e2e_type TEXT: types TEXT. Each distinct non-ASCII character is first bound to a spare
+# keycode, which keeps Japanese reliable where plain `xdotool type` drops characters.
+e2e_type() {
+  local text=$1 code=200 ch bindings=()
+  while IFS= read -r ch; do
+    [ -n "$ch" ] || continue
+    bindings+=(-e "keycode $code = $(printf 'U%04X' "'$ch") $(printf 'U%04X' "'$ch")")
+    code=$((code + 1))
+  done < <(printf '%s' "$text" | grep -o '[^ -~]' | sort -u)
+  ((code <= 256)) || { echo "e2e_type: too many distinct non-ASCII characters" >&2; return 2; }
+  ((${#bindings[@]})) && xmodmap "${bindings[@]}" && sleep 0.2
+  xdotool type --delay "${E2E_TYPE_DELAY:-15}" "$text"
+}
+
+# win_geom WIN: "X Y WIDTH HEIGHT" of the window on the screen.
+win_geom() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
+    /Width:/ {w = $NF} /Height:/ {h = $NF} END {print x, y, w, h}'
+}
+
+# taskbar_lists WIN: the window manager's client list holds WIN without a skip-taskbar state.
+taskbar_lists() {
+  xprop -root _NET_CLIENT_LIST | grep -qi "$(printf '0x%x' "$1")" || return 1
+  ! xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR
+}
+
+e2e_screenshot() { screenshot "$E2E_OUT/$1.png"; }
+
+# check WHAT CMD...: runs CMD as one assertion of the test.
+check() {
+  local what=$1
+  shift
+  if "$@"; then
+    E2E_PASSED=$((E2E_PASSED + 1))
+    echo "ok - $what"
+  else
+    E2E_FAILED=$((E2E_FAILED + 1))
+    echo "FAILED - $what"
+  fi
+}
+
+# e2e_end: the summary line, and the script's exit code.
+e2e_end() {
+  echo "$E2E_PASSED passed, $E2E_FAILED failed"
+  ((E2E_FAILED == 0))
+}

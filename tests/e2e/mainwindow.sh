@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The memo window on a real desktop: where it stands, no taskbar entry, the settings file it
+# writes, and the ways to end it.
+source "$(dirname "$0")/lib.sh"
+e2e_begin
+
+# A fresh start writes the settings file with every default, and the window stands there.
+memo=$E2E_WORK/fresh
+e2e_memo_start "$memo" || exit 1
+check "a fresh start writes the default settings byte for byte" \
+  cmp "$memo/setting.ini" "$E2E_DIR/fixtures/default-setting.ini"
+check "the window stands at 500,100 with 250x250" \
+  test "$(win_geom "$MEMO_WIN")" = "500 100 250 250"
+check "the window has no taskbar entry" eval '! taskbar_lists "$MEMO_WIN"'
+check "the window caption is Zendory" \
+  test "$(xdotool getwindowname "$MEMO_WIN")" = "Zendory"
+e2e_screenshot mainwindow-fresh
+# Alt+F4 asks the window to close, which ends the program.
+e2e_click_widget "$MEMO_WIN" 60 60
+e2e_key alt+F4
+check "Alt+F4 ends the program" e2e_memo_wait_exit 10
+check "... with exit code 0" test "$MEMO_STATUS" = 0
+
+# A window placed beyond the screen's lower right corner is pulled back and shrunk.
+memo=$E2E_WORK/clipped
+mkdir -p "$memo"
+printf '[Setting]\r\nLEFT=950\r\nTOP=700\r\nW=250\r\nH=250\r\n' >"$memo/setting.ini"
+e2e_memo_start "$memo" || exit 1
+check "the window is clipped to 923,667 with 100x100" \
+  test "$(win_geom "$MEMO_WIN")" = "923 667 100 100"
+check "the clipped place is written back" \
+  grep -q $'^TOP=667\r$' "$memo/setting.ini"
+check "... and the clipped size" \
+  eval 'grep -q $'"'"'^W=100\r$'"'"' "$memo/setting.ini" && grep -q $'"'"'^H=100\r$'"'"' "$memo/setting.ini"'
+check "the program writes no file into its current folder" test ! -e "$E2E_WORK/setting.ini"
+# The exit button lies 20 pixels from the right and the bottom: 23..80 x 54..80.
+e2e_click_widget "$MEMO_WIN" 50 66
+check "the exit button ends the program" e2e_memo_wait_exit 10
+check "... with exit code 0" test "$MEMO_STATUS" = 0
+
+e2e_end
