@@ -14,6 +14,8 @@ source "$E2E_DIR/../../scripts/desktop.sh"
 
 E2E_OUT=${E2E_OUT:-$PWD}
 E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/velmora-e2e.XXXXXX")
+# Qt wants a private runtime folder; a shell without a session has none.
+[ -n "${XDG_RUNTIME_DIR:-}" ] || { export XDG_RUNTIME_DIR=$E2E_WORK/runtime; mkdir -m 700 "$XDG_RUNTIME_DIR"; }
 E2E_PASSED=0
 E2E_FAILED=0
 MEMO_PID=
