@@ -10,6 +10,7 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QPlainTextEdit>
 
 using namespace Qt::StringLiterals;
 
@@ -104,4 +105,13 @@ void TMainForm::closeEvent(QCloseEvent *event)
     // Closing the main window ends the program, as Application.Terminate does.
     event->accept();
     TApplication::Terminate();
+}
+
+void TMainForm::resizeEvent(QResizeEvent *event)
+{
+    // The memo fills the client area at any size, also one a window manager gives; the
+    // buttons over it are placed only by Update_Setting.
+    if (Memo)
+        Memo->setGeometry(rect());
+    QWidget::resizeEvent(event);
 }

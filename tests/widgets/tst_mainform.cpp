@@ -1,0 +1,484 @@
+// The start-up apply on a real memo window, on the offscreen platform (an 800 x 800 screen).
+//
+// The window keeps its files beside the executable, so this test runs itself as a copy in a
+// fresh temporary folder: the settings file it makes and reads is its own, whatever else
+// runs beside it from the build folder, and nothing is left behind. Each case starts from an
+// empty folder.
+#include "application.h"
+#include "inifile.h"
+#include "main.h"
+#include "timer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr char SandboxVariable[] = "VELMORA_TEST_IN_SANDBOX";
+constexpr int Screen = 800;
+
+// "ＭＳ ゴシック" in CP932.
+const QByteArray DefaultFaceCp932("\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e");
+
+QString homePath(const QString &name)
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(name);
+}
+
+QString settingsPath()
+{
+    return homePath(u"setting.ini"_s);
+}
+
+void writeSettings(const QByteArray &bytes)
+{
+    QFile file(settingsPath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray readSettings()
+{
+    QFile file(settingsPath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Empties the folder beside the executable but for the executable itself.
+void clearHome()
+{
+    const QDir home(QCoreApplication::applicationDirPath());
+    const QString self = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    for (const QFileInfo &entry :
+         home.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (entry.fileName() == self)
+            continue;
+        if (entry.isDir()) {
+            QDir(entry.filePath()).removeRecursively();
+        } else {
+            QFile::setPermissions(entry.filePath(), QFile::ReadOwner | QFile::WriteOwner);
+            QFile::remove(entry.filePath());
+        }
+    }
+}
+
+// Copies the executable into a fresh temporary folder and runs the copy with the same
+// arguments; its result is this run's result.
+int runInSandbox(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QFileInfo(app.applicationFilePath()).fileName());
+    if (!dir.isValid() || !QFile::copy(app.applicationFilePath(), copy)
+        || !QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+        qCritical("cannot copy the test into a temporary folder");
+        return 1;
+    }
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(SandboxVariable), u"1"_s);
+    child.setProcessEnvironment(environment);
+    child.start(copy, app.arguments().mid(1));
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit) {
+        qCritical("the test copy did not finish: %s", qPrintable(child.errorString()));
+        return 1;
+    }
+    return child.exitCode();
+}
+
+// Closes every modal message box that comes up while it lives, noting what each said.
+class MessageBoxCloser
+{
+public:
+    struct Seen
+    {
+        QString title;
+        QString text;
+        QMessageBox::Icon icon;
+    };
+
+    MessageBoxCloser()
+    {
+        // Polls, rather than a single shot, so a box opened late is closed all the same.
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            boxes.append({box->windowTitle(), box->text(), box->icon()});
+            box->done(QMessageBox::Ok);
+        });
+        m_timer.start(20);
+    }
+
+    QList<Seen> boxes;
+
+private:
+    QTimer m_timer;
+};
+
+} // namespace
+
+class TestMainForm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void freshStartAppliesDefaultsAndWritesExampleFile();
+    void geometryClippedToScreen_data();
+    void geometryClippedToScreen();
+    void coloursAndFont_data();
+    void coloursAndFont();
+    void memoFollowsWindowSize();
+    void scrollBarsAndWrap_data();
+    void scrollBarsAndWrap();
+    void buttonsPlacedFromMemoSize_data();
+    void buttonsPlacedFromMemoSize();
+    void timerInterval_data();
+    void timerInterval();
+    void unwritableSettingsFileReported_data();
+    void unwritableSettingsFileReported();
+
+private:
+    // Creates the memo window; no message box may come up.
+    void createForm();
+
+    std::unique_ptr<TMainForm> m_form;
+};
+
+void TestMainForm::initTestCase()
+{
+    TApplication::Title = u"Zendory"_s;
+    const QSize screen(TMainForm::GetScreenSize(1), TMainForm::GetScreenSize(2));
+    QCOMPARE(screen, QSize(Screen, Screen));
+}
+
+void TestMainForm::init()
+{
+    clearHome();
+}
+
+void TestMainForm::cleanup()
+{
+    m_form.reset();
+    clearHome();
+}
+
+void TestMainForm::createForm()
+{
+    MessageBoxCloser closer;
+    m_form = std::make_unique<TMainForm>();
+    QCOMPARE(closer.boxes.size(), 0);
+    QCOMPARE(MainForm, m_form.get());
+}
+
+// No settings file: the defaults, nothing clipped on this screen, and the file created with
+// all seventeen keys exactly as a fresh start writes it.
+void TestMainForm::freshStartAppliesDefaultsAndWritesExampleFile()
+{
+    createForm();
+    TMainForm &form = *m_form;
+
+    QCOMPARE(HomeDir, QCoreApplication::applicationDirPath() + u'/');
+    QCOMPARE(form.geometry(), QRect(500, 100, 250, 250));
+    QCOMPARE(form.Memo->geometry(), form.rect());
+    QCOMPARE(form.Memo->palette().color(QPalette::Base), QColor(255, 255, 255));
+    QCOMPARE(form.Memo->palette().color(QPalette::Text), QColor(0, 0, 0));
+    QCOMPARE(form.Memo->font().pointSize(), 10);
+    QCOMPARE(form.Memo->font().family(), u"ＭＳ ゴシック"_s);
+    QCOMPARE(form.Memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(form.Memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QVERIFY(form.Btn->isVisibleTo(&form));
+    QVERIFY(form.BtnE->isVisibleTo(&form));
+    QCOMPARE(form.Timer->Interval(), 30000);
+
+    QCOMPARE(readSettings(), QByteArray("[Setting]\r\n"
+                                        "TOP=100\r\n"
+                                        "LEFT=500\r\n"
+                                        "W=250\r\n"
+                                        "H=250\r\n"
+                                        "CONF_Visible=1\r\n"
+                                        "END_Visible=1\r\n"
+                                        "[BG]\r\n"
+                                        "R=255\r\n"
+                                        "G=255\r\n"
+                                        "B=255\r\n"
+                                        "[FONT]\r\n"
+                                        "R=0\r\n"
+                                        "G=0\r\n"
+                                        "B=0\r\n"
+                                        "SIZE=10\r\n"
+                                        "NAME=" + DefaultFaceCp932 + "\r\n"
+                                        "[BAR]\r\n"
+                                        "YOKO=0\r\n"
+                                        "TATE=0\r\n"
+                                        "[SAVE]\r\n"
+                                        "interval=30\r\n"));
+}
+
+void TestMainForm::geometryClippedToScreen_data()
+{
+    QTest::addColumn<QRect>("given"); // LEFT, TOP, W, H in the file
+    QTest::addColumn<QRect>("expected");
+
+    QTest::newRow("beyond the right and lower edges")
+        << QRect(950, 700, 250, 250) << QRect(699, 699, 100, 100);
+    QTest::newRow("at the last place that stays")
+        << QRect(699, 699, 100, 100) << QRect(699, 699, 100, 100);
+    QTest::newRow("size beyond the screen")
+        << QRect(500, 100, 400, 800) << QRect(500, 100, 299, 699);
+    QTest::newRow("partly off the screen to the left and above")
+        << QRect(-300, -50, 250, 250) << QRect(-300, -50, 250, 250);
+}
+
+void TestMainForm::geometryClippedToScreen()
+{
+    QFETCH(QRect, given);
+    QFETCH(QRect, expected);
+
+    writeSettings(QByteArray("[Setting]\r\nLEFT=%1\r\nTOP=%2\r\nW=%3\r\nH=%4\r\n")
+                      .replace("%1", QByteArray::number(given.x()))
+                      .replace("%2", QByteArray::number(given.y()))
+                      .replace("%3", QByteArray::number(given.width()))
+                      .replace("%4", QByteArray::number(given.height())));
+    createForm();
+    TMainForm &form = *m_form;
+
+    QCOMPARE(form.geometry(), expected);
+    QCOMPARE(form.Memo->geometry(), form.rect());
+    QCOMPARE(MemoSettings.Left, expected.x());
+    QCOMPARE(MemoSettings.W, expected.width());
+
+    // The clipped values are what the file now holds.
+    const TIniFile ini(settingsPath());
+    QCOMPARE(ini.ReadInteger(u"Setting"_s, u"LEFT"_s, 0), expected.x());
+    QCOMPARE(ini.ReadInteger(u"Setting"_s, u"TOP"_s, 0), expected.y());
+    QCOMPARE(ini.ReadInteger(u"Setting"_s, u"W"_s, 0), expected.width());
+    QCOMPARE(ini.ReadInteger(u"Setting"_s, u"H"_s, 0), expected.height());
+
+    // Shown, the window stands where the settings put it and the memo still fills it.
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.geometry(), expected);
+    QCOMPARE(form.Memo->geometry(), form.rect());
+}
+
+void TestMainForm::coloursAndFont_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<QColor>("base");
+    QTest::addColumn<QColor>("text");
+    QTest::addColumn<int>("pointSize");
+    QTest::addColumn<QString>("family");
+
+    QTest::newRow("colour parts, size and face")
+        << QByteArray("[BG]\r\nR=10\r\nG=20\r\nB=30\r\n"
+                      "[FONT]\r\nR=40\r\nG=50\r\nB=60\r\nSIZE=14\r\nNAME=DejaVu Sans\r\n")
+        << QColor(10, 20, 30) << QColor(40, 50, 60) << 14 << u"DejaVu Sans"_s;
+    QTest::newRow("background red 256 carries into green")
+        << QByteArray("[BG]\r\nR=256\r\nG=0\r\nB=0\r\n")
+        << QColor(0, 1, 0) << QColor(0, 0, 0) << 10 << u"ＭＳ ゴシック"_s;
+    QTest::newRow("empty face name keeps the window's face")
+        << QByteArray("[FONT]\r\nNAME=\r\n")
+        << QColor(255, 255, 255) << QColor(0, 0, 0) << 10 << u"ＭＳ Ｐゴシック"_s;
+    QTest::newRow("face name cut to 31 bytes")
+        << QByteArray("[FONT]\r\nNAME=" + QByteArray(40, 'f') + "\r\n")
+        << QColor(255, 255, 255) << QColor(0, 0, 0) << 10 << QString(31, u'f');
+}
+
+void TestMainForm::coloursAndFont()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(QColor, base);
+    QFETCH(QColor, text);
+    QFETCH(int, pointSize);
+    QFETCH(QString, family);
+
+    writeSettings(settings);
+    createForm();
+
+    const QPlainTextEdit &memo = *m_form->Memo;
+    QCOMPARE(memo.palette().color(QPalette::Base), base);
+    QCOMPARE(memo.palette().color(QPalette::Text), text);
+    QCOMPARE(memo.font().pointSize(), pointSize);
+    QCOMPARE(memo.font().family(), family);
+}
+
+// The memo fills the window whatever sizes it (a window manager may, too); the buttons are
+// placed only by the apply and stay where it put them.
+void TestMainForm::memoFollowsWindowSize()
+{
+    createForm();
+    TMainForm &form = *m_form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QRect btn = form.Btn->geometry();
+    const QRect btnE = form.BtnE->geometry();
+
+    form.resize(400, 320);
+    QTRY_COMPARE(form.size(), QSize(400, 320));
+    QCOMPARE(form.Memo->geometry(), form.rect());
+    QCOMPARE(form.Btn->geometry(), btn);
+    QCOMPARE(form.BtnE->geometry(), btnE);
+}
+
+// With a horizontal bar the lines no longer wrap but scroll sideways.
+void TestMainForm::scrollBarsAndWrap_data()
+{
+    QTest::addColumn<bool>("yoko");
+    QTest::addColumn<bool>("tate");
+
+    QTest::newRow("both") << true << true;
+    QTest::newRow("horizontal only") << true << false;
+    QTest::newRow("vertical only") << false << true;
+    QTest::newRow("none") << false << false;
+}
+
+void TestMainForm::scrollBarsAndWrap()
+{
+    QFETCH(bool, yoko);
+    QFETCH(bool, tate);
+
+    writeSettings(QByteArray("[BAR]\r\nYOKO=") + (yoko ? "1" : "0") + "\r\nTATE="
+                  + (tate ? "1" : "0") + "\r\n");
+    createForm();
+
+    const QPlainTextEdit &memo = *m_form->Memo;
+    QCOMPARE(memo.horizontalScrollBarPolicy(), yoko ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    QCOMPARE(memo.verticalScrollBarPolicy(), tate ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    QCOMPARE(memo.lineWrapMode(), yoko ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+}
+
+// Both bottoms 20 px above the memo's lower edge, the right edges 80 (Btn) and 20 (BtnE) px
+// from its right edge, whether the buttons are shown or not.
+void TestMainForm::buttonsPlacedFromMemoSize_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("settingsButton");
+    QTest::addColumn<bool>("exitButton");
+
+    QTest::newRow("defaults") << QSize(250, 250) << true << true;
+    QTest::newRow("both hidden, still placed") << QSize(300, 200) << false << false;
+    QTest::newRow("only the exit button") << QSize(400, 300) << false << true;
+    QTest::newRow("window narrower than the buttons") << QSize(100, 40) << true << false;
+}
+
+void TestMainForm::buttonsPlacedFromMemoSize()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, settingsButton);
+    QFETCH(bool, exitButton);
+
+    writeSettings(QByteArray("[Setting]\r\nLEFT=0\r\nTOP=0\r\nW=") + QByteArray::number(size.width())
+                  + "\r\nH=" + QByteArray::number(size.height()) + "\r\nCONF_Visible="
+                  + (settingsButton ? "1" : "0") + "\r\nEND_Visible=" + (exitButton ? "1" : "0")
+                  + "\r\n");
+    createForm();
+    TMainForm &form = *m_form;
+    QCOMPARE(form.Memo->size(), size);
+
+    QCOMPARE(form.Btn->isVisibleTo(&form), settingsButton);
+    QCOMPARE(form.BtnE->isVisibleTo(&form), exitButton);
+    QCOMPARE(form.Btn->size(), QSize(57, 25));
+    QCOMPARE(form.BtnE->size(), QSize(57, 26));
+    const QRect btn = form.Btn->geometry();
+    const QRect btnE = form.BtnE->geometry();
+    QCOMPARE(btn.x() + btn.width(), size.width() - 80);
+    QCOMPARE(btn.y() + btn.height(), size.height() - 20);
+    QCOMPARE(btnE.x() + btnE.width(), size.width() - 20);
+    QCOMPARE(btnE.y() + btnE.height(), size.height() - 20);
+}
+
+void TestMainForm::timerInterval_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<int>("interval");
+
+    QTest::newRow("hand-made section and key letters")
+        << QByteArray("[save]\r\nInterval=10\r\n") << 10000;
+    QTest::newRow("zero: no autosave") << QByteArray("[SAVE]\r\ninterval=0\r\n") << 0;
+}
+
+void TestMainForm::timerInterval()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(int, interval);
+
+    writeSettings(settings);
+    createForm();
+    QCOMPARE(m_form->Timer->Interval(), interval);
+}
+
+// A settings file that cannot be written is reported; the window keeps what the apply gave
+// it and is still created and shown.
+void TestMainForm::unwritableSettingsFileReported_data()
+{
+    QTest::addColumn<bool>("folder"); // a folder named setting.ini, else a read-only file
+
+    QTest::newRow("read-only file") << false;
+    QTest::newRow("folder named setting.ini") << true;
+}
+
+void TestMainForm::unwritableSettingsFileReported()
+{
+    QFETCH(bool, folder);
+
+    const QByteArray old("[Setting]\r\nLEFT=10\r\nTOP=20\r\nW=300\r\nH=200\r\n");
+    if (folder) {
+        QVERIFY(QDir(QCoreApplication::applicationDirPath()).mkdir(u"setting.ini"_s));
+    } else {
+        writeSettings(old);
+        QVERIFY(QFile::setPermissions(settingsPath(), QFile::ReadOwner | QFile::ReadGroup
+                                                          | QFile::ReadOther));
+    }
+
+    {
+        MessageBoxCloser closer;
+        m_form = std::make_unique<TMainForm>();
+        QCOMPARE(closer.boxes.size(), 1);
+        const MessageBoxCloser::Seen &box = closer.boxes.front();
+        QCOMPARE(box.text, settingsPath() + u" に書き込めません."_s);
+        QCOMPARE(box.title, u"Zendory"_s);
+        QCOMPARE(box.icon, QMessageBox::Critical);
+    }
+
+    TMainForm &form = *m_form;
+    QCOMPARE(form.geometry(), folder ? QRect(500, 100, 250, 250) : QRect(10, 20, 300, 200));
+    QCOMPARE(form.Memo->geometry(), form.rect());
+    if (folder)
+        QVERIFY(QFileInfo(settingsPath()).isDir());
+    else
+        QCOMPARE(readSettings(), old);
+
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+}
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet(SandboxVariable))
+        return runInSandbox(argc, argv);
+
+    TApplication app(argc, argv);
+    TestMainForm test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_mainform.moc"
