@@ -1,0 +1,281 @@
+#include "UnitTDKNumEdit.h"
+
+#include "beep.h"
+#include "numeditlogic.h"
+#include "strtointdef.h"
+
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace {
+
+Qt::Alignment QtAlignment(TDKNumEdit::TAlignment alignment)
+{
+    switch (alignment) {
+    case TDKNumEdit::taLeftJustify:
+        return Qt::AlignLeft | Qt::AlignVCenter;
+    case TDKNumEdit::taRightJustify:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    case TDKNumEdit::taCenter:
+        break;
+    }
+    return Qt::AlignHCenter | Qt::AlignVCenter;
+}
+
+// Qt also moves the focus when the window is (de)activated or a popup such as the context menu
+// opens; the field is entered and left only when the focus moves within its window.
+bool MovesWithinWindow(Qt::FocusReason reason)
+{
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
+// The characters a key types, as the filter sees them: Enter always types a carriage return;
+// Delete is an editing key, not a character (its text is DEL); and a Ctrl or Ctrl+Shift
+// shortcut whose text is printable types nothing, since QLineEdit inserts no such text (X11
+// reports Ctrl+V as the control character 22, other platforms as "v").
+QString TypedText(const QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        return QStringLiteral("\r");
+    if (event->key() == Qt::Key_Delete)
+        return {};
+    const QString text = event->text();
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool shortcut = modifiers == Qt::ControlModifier
+        || modifiers == (Qt::ControlModifier | Qt::ShiftModifier);
+    if (shortcut && !text.isEmpty() && text[0].unicode() >= 32
+        && text[0].category() != QChar::Other_Format)
+        return {};
+    return text;
+}
+
+} // namespace
+
+TDKNumEdit::TDKNumEdit(QWidget *parent) : QLineEdit(parent)
+{
+    // The edit base at its natural height, from which the drag handle takes its width.
+    resize(sizeHint());
+    // Qt hands the focus of a click to the nearest ancestor that takes click focus, so a click
+    // on the handle or the arrows would focus the field; they must leave the focus where it is.
+    // The field therefore takes the focus of a click on itself in mousePressEvent.
+    setFocusPolicy(Qt::TabFocus);
+    CreateButtons();
+    setEnabled(true);
+    setIncrement(1);
+    setIncreStep(1);
+    DragMark = QStringLiteral("\u25C6");
+    IdleMark = QStringLiteral("\u25C7");
+    DragMarkColor = Qt::red;
+    IdleMarkColor = Qt::black;
+    setAlignment(taRightJustify);
+    connect(this, &QLineEdit::textChanged, this, &TDKNumEdit::HandleChange);
+    setText(QStringLiteral("0"));
+    UpdateEditRect();
+}
+
+void TDKNumEdit::setValue(int value)
+{
+    m_value = ClampValue(value);
+    setText(QString::number(m_value));
+}
+
+void TDKNumEdit::setMinValue(int value)
+{
+    m_minValue = value;
+    setValue(m_value);
+}
+
+void TDKNumEdit::setMaxValue(int value)
+{
+    m_maxValue = value;
+    setValue(m_value);
+}
+
+void TDKNumEdit::setIncrement(int value)
+{
+    m_increment = value > 0 ? value : 1;
+}
+
+void TDKNumEdit::setIncreStep(int value)
+{
+    m_increStep = value > 0 ? value : 1;
+}
+
+void TDKNumEdit::setAlignment(TAlignment alignment)
+{
+    if (alignment == m_alignment)
+        return;
+    m_alignment = alignment;
+    QLineEdit::setAlignment(QtAlignment(alignment));
+    UpdateEditRect();
+}
+
+int TDKNumEdit::ClampValue(int value) const
+{
+    return ClampToRange(value, m_minValue, m_maxValue);
+}
+
+void TDKNumEdit::cut()
+{
+    if (isEnabled() && !isReadOnly())
+        QLineEdit::cut();
+}
+
+void TDKNumEdit::paste()
+{
+    if (isEnabled() && !isReadOnly())
+        QLineEdit::paste();
+}
+
+bool TDKNumEdit::IsAllowedChar(QChar Key) const
+{
+    return IsAllowedNumChar(Key, SelStart(), isEnabled());
+}
+
+void TDKNumEdit::HandleChange()
+{
+    m_value = ClampValue(TextValue());
+    emit Change();
+}
+
+int TDKNumEdit::TextValue() const
+{
+    return StrToIntDef(text(), 0);
+}
+
+int TDKNumEdit::SelStart() const
+{
+    return hasSelectedText() ? selectionStart() : cursorPosition();
+}
+
+void TDKNumEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
+        const int step = event->key() == Qt::Key_Up ? m_increment : -m_increment;
+        setValue(WrapAdd(TextValue(), step));
+        QLineEdit::keyPressEvent(event);
+        // A one-line edit has nowhere to move the caret; the key ends here.
+        event->accept();
+        return;
+    }
+    if (!PassCharacters(event))
+        QLineEdit::keyPressEvent(event);
+}
+
+// Filters the characters that `event` types; false when it types none and is a plain key.
+bool TDKNumEdit::PassCharacters(QKeyEvent *event)
+{
+    const QString typed = TypedText(event);
+    if (typed.isEmpty())
+        return false;
+    bool refused = false;
+    bool accepted = true;
+    for (const QChar typedKey : typed) {
+        QChar key = typedKey;
+        if (!IsAllowedChar(key)) {
+            refused = true;
+            continue;
+        }
+        if (OnKeyPress)
+            OnKeyPress(key);
+        if (key.isNull())
+            continue;
+        if (typed.size() == 1 && key == typedKey && typed == event->text()) {
+            QLineEdit::keyPressEvent(event);
+            accepted = event->isAccepted();
+        } else {
+            // A character of its own: typed alone, or replaced by OnKeyPress.
+            const int code = key == typedKey ? event->key() : int(Qt::Key_unknown);
+            QKeyEvent single(QEvent::KeyPress, code, event->modifiers(), QString(key),
+                             event->isAutoRepeat());
+            QLineEdit::keyPressEvent(&single);
+            accepted = single.isAccepted();
+        }
+    }
+    if (refused)
+        MessageBeep();
+    event->setAccepted(refused || accepted);
+    return true;
+}
+
+// An input method's committed text passes the same filter as typed keys, character by
+// character. Its composition is not shown in the field: QLineEdit would drop the selected text
+// as soon as composing starts, before anything was committed or filtered.
+void TDKNumEdit::inputMethodEvent(QInputMethodEvent *event)
+{
+    if (event->replacementLength() > 0) {
+        QInputMethodEvent removal;
+        removal.setCommitString(QString(), event->replacementStart(), event->replacementLength());
+        QLineEdit::inputMethodEvent(&removal);
+    }
+    bool refused = false;
+    for (const QChar committed : event->commitString()) {
+        QChar key = committed;
+        if (!IsAllowedChar(key)) {
+            refused = true;
+            continue;
+        }
+        if (OnKeyPress)
+            OnKeyPress(key);
+        // An editing key arrives as a key, not as committed text.
+        if (key.unicode() < 32)
+            continue;
+        QInputMethodEvent single;
+        single.setCommitString(QString(key));
+        QLineEdit::inputMethodEvent(&single);
+    }
+    if (refused)
+        MessageBeep();
+    event->accept();
+}
+
+void TDKNumEdit::focusInEvent(QFocusEvent *event)
+{
+    const Qt::FocusReason reason = event->reason();
+    const bool entering = MovesWithinWindow(reason);
+    const bool fromLeftClick = m_leftButtonDown
+        || (reason == Qt::MouseFocusReason
+            && QGuiApplication::mouseButtons().testFlag(Qt::LeftButton));
+    if (entering && m_autoSelect && !fromLeftClick)
+        selectAll();
+    const bool baseSelectsAll = reason == Qt::TabFocusReason
+        || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+    if (!m_autoSelect && baseSelectsAll) {
+        // QLineEdit selects everything on Tab by itself; without AutoSelect nothing may.
+        QFocusEvent plain(QEvent::FocusIn, Qt::OtherFocusReason);
+        QLineEdit::focusInEvent(&plain);
+    } else {
+        QLineEdit::focusInEvent(event);
+    }
+    if (entering)
+        emit Enter();
+}
+
+void TDKNumEdit::focusOutEvent(QFocusEvent *event)
+{
+    const bool leaving = MovesWithinWindow(event->reason());
+    if (leaving)
+        setValue(TextValue());
+    QLineEdit::focusOutEvent(event);
+    if (leaving)
+        emit Exit();
+}
+
+void TDKNumEdit::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_leftButtonDown = true;
+    if (!hasFocus())
+        setFocus(Qt::MouseFocusReason);
+    QLineEdit::mousePressEvent(event);
+}
+
+void TDKNumEdit::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_leftButtonDown = false;
+    QLineEdit::mouseReleaseEvent(event);
+}

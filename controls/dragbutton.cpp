@@ -1,0 +1,84 @@
+#include "dragbutton.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPalette>
+
+#include <algorithm>
+
+TDragButton::TDragButton(QWidget *parent) : QFrame(parent)
+{
+    setFrameStyle(QFrame::Panel | QFrame::Raised);
+    setLineWidth(1);
+    // Filled with the button face; without its own role it would take the field's (Base).
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+    setFocusPolicy(Qt::NoFocus);
+    // The field shows an I-beam; the handle is a button.
+    setCursor(Qt::ArrowCursor);
+    // Moves arrive also with no button held, as a panel's do; the field decides what they mean.
+    setMouseTracking(true);
+}
+
+void TDragButton::setCaption(const QString &caption)
+{
+    if (caption == m_caption)
+        return;
+    m_caption = caption;
+    update();
+}
+
+void TDragButton::setCaptionColor(const QColor &color)
+{
+    if (color == m_captionColor)
+        return;
+    m_captionColor = color;
+    update();
+}
+
+void TDragButton::setCaptionPointSize(int points)
+{
+    m_captionPointSize = points;
+    QFont captionFont = font();
+    // QFont refuses sizes below 1 point with a warning.
+    captionFont.setPointSize(std::max(1, points));
+    setFont(captionFont);
+}
+
+QColor TDragButton::Color() const
+{
+    return palette().color(QPalette::Button);
+}
+
+void TDragButton::setColor(const QColor &color)
+{
+    QPalette pal = palette();
+    pal.setColor(QPalette::Button, color);
+    setPalette(pal);
+}
+
+void TDragButton::paintEvent(QPaintEvent *event)
+{
+    QFrame::paintEvent(event);
+    QPainter painter(this);
+    painter.setPen(m_captionColor);
+    painter.drawText(contentsRect(), Qt::AlignCenter, m_caption);
+}
+
+void TDragButton::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    emit MouseDown(event->button(), event->modifiers(), pos.x(), pos.y());
+}
+
+void TDragButton::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    emit MouseUp(event->button(), event->modifiers(), pos.x(), pos.y());
+}
+
+void TDragButton::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    emit MouseMove(event->modifiers(), pos.x(), pos.y());
+}

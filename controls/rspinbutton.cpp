@@ -1,0 +1,66 @@
+#include "rspinbutton.h"
+
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+TArrowButton::TArrowButton(QWidget *parent) : QAbstractButton(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setAutoRepeat(true);
+    setAutoRepeatDelay(TRSpinButton::RepeatDelay);
+    setAutoRepeatInterval(TRSpinButton::RepeatInterval);
+}
+
+void TArrowButton::setGlyph(const QImage &bitmap)
+{
+    if (bitmap.isNull()) {
+        m_glyph = QPixmap();
+    } else {
+        QImage glyph = bitmap.convertToFormat(QImage::Format_ARGB32);
+        const QRgb transparent = glyph.pixel(0, glyph.height() - 1);
+        for (int y = 0; y < glyph.height(); ++y) {
+            for (int x = 0; x < glyph.width(); ++x) {
+                if (glyph.pixel(x, y) == transparent)
+                    glyph.setPixel(x, y, qRgba(0, 0, 0, 0));
+            }
+        }
+        m_glyph = QPixmap::fromImage(glyph);
+    }
+    update();
+}
+
+void TArrowButton::paintEvent(QPaintEvent *)
+{
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    option.initFrom(this);
+    option.state |= isDown() ? QStyle::State_Sunken : QStyle::State_Raised;
+    painter.drawPrimitive(QStyle::PE_PanelButtonBevel, option);
+    if (m_glyph.isNull())
+        return;
+    const QPixmap glyph = isEnabled()
+        ? m_glyph
+        : style()->generatedIconPixmap(QIcon::Disabled, m_glyph, &option);
+    QPoint topLeft((width() - glyph.width()) / 2, (height() - glyph.height()) / 2);
+    if (isDown())
+        topLeft += QPoint(1, 1);
+    painter.drawPixmap(topLeft, glyph);
+}
+
+TRSpinButton::TRSpinButton(QWidget *parent)
+    : QWidget(parent), m_up(new TArrowButton(this)), m_down(new TArrowButton(this))
+{
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::ArrowCursor);
+    setMinimumWidth(MinimumWidth);
+    connect(m_up, &QAbstractButton::clicked, this, &TRSpinButton::UpClick);
+    connect(m_down, &QAbstractButton::clicked, this, &TRSpinButton::DownClick);
+}
+
+void TRSpinButton::resizeEvent(QResizeEvent *)
+{
+    // The upper button takes the top half; the lower one the rest, overlapping it by a pixel.
+    const int upperHeight = height() / 2;
+    m_up->setGeometry(0, 0, width(), upperHeight);
+    m_down->setGeometry(0, upperHeight - 1, width(), height() - upperHeight + 1);
+}
