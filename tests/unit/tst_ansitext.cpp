@@ -20,6 +20,7 @@ private slots:
     void looksLikeUtf8();
     void decodeChoosesEncoding_data();
     void decodeChoosesEncoding();
+    void everyCharacterRoundTrips();
 };
 
 // Both ways: the bytes decode to the text and the text encodes to the bytes.
@@ -157,4 +158,20 @@ void TestAnsiText::decodeChoosesEncoding()
 }
 
 QTEST_GUILESS_MAIN(TestAnsiText)
+// Over the whole code space: whatever CP932 decodes to a character encodes to a code that
+// decodes to that same character (a character with two codes may take the other one).
+void TestAnsiText::everyCharacterRoundTrips()
+{
+    QByteArray all;
+    for (int b = 0x20; b < 0x100; ++b)
+        all.append(char(b)).append(' ');
+    for (int lead = 0x81; lead <= 0xFC; ++lead)
+        for (int trail = 0x40; trail <= 0xFC; ++trail)
+            all.append(char(lead)).append(char(trail)).append(' ');
+    const QString text = AnsiText::fromCp932(all);
+    QByteArray encoded;
+    QVERIFY(AnsiText::toCp932(text, encoded));
+    QCOMPARE(AnsiText::fromCp932(encoded), text);
+}
+
 #include "tst_ansitext.moc"
