@@ -1,0 +1,113 @@
+#include "memofile.h"
+
+#include "ansitext.h"
+#include "filewrite.h"
+#include "platformerror.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstring>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The number of line breaks that are not CR LF already; each grows by one byte.
+qsizetype countLoneBreaks(QByteArrayView raw)
+{
+    qsizetype count = 0;
+    const char *p = raw.data();
+    const char *end = p + raw.size();
+    for (; p < end; ++p) {
+        if (*p == '\n')
+            ++count;
+        else if (*p == '\r') {
+            if (p + 1 < end && p[1] == '\n')
+                ++p;
+            else
+                ++count;
+        }
+    }
+    return count;
+}
+
+// The bytes with every break as CR LF. No byte of a double-byte CP932 character, and no byte
+// inside a UTF-8 sequence, is a CR or an LF, so a byte scan never splits a character.
+QByteArray withCrLfBreaks(QByteArrayView raw)
+{
+    const qsizetype lone = countLoneBreaks(raw);
+    if (lone == 0)
+        return raw.toByteArray();
+    QByteArray out(raw.size() + lone, Qt::Uninitialized);
+    char *dst = out.data();
+    const char *p = raw.data();
+    const char *end = p + raw.size();
+    for (; p < end; ++p) {
+        if (*p == '\r' || *p == '\n') {
+            *dst++ = '\r';
+            *dst++ = '\n';
+            if (*p == '\r' && p + 1 < end && p[1] == '\n')
+                ++p;
+        } else {
+            *dst++ = *p;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+namespace MemoFile {
+
+Content fromBytes(QByteArrayView raw)
+{
+    if (const void *zero = std::memchr(raw.data(), 0, size_t(raw.size())))
+        raw = raw.first(static_cast<const char *>(zero) - raw.data());
+    Content content;
+    content.bytes = withCrLfBreaks(raw);
+    content.text = AnsiText::decode(content.bytes);
+    // Every CR now stands before an LF: the pair is the memo's one line break.
+    content.text.remove(u'\r');
+    return content;
+}
+
+QByteArray toBytes(const QString &text)
+{
+    // The breaks are added to the bytes, where no byte of a longer character is an LF.
+    return withCrLfBreaks(AnsiText::encode(text));
+}
+
+bool exists(const QString &fileName)
+{
+    // Only a regular file: a folder is no memo file, and opening a pipe would block.
+    return QFileInfo(fileName).isFile();
+}
+
+Content load(const QString &fileName, qsizetype capacity)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EPlatformError(u"ファイル %1 は開けません"_s.arg(fileName));
+    const QByteArray raw = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw EPlatformError(u"ファイル %1 は開けません"_s.arg(fileName));
+    Content content = fromBytes(raw);
+    if (content.text.size() > capacity)
+        throw EPlatformError(u"文字列の大きさが メモ の制限を越えました"_s);
+    return content;
+}
+
+void save(const QString &fileName, const QByteArray &bytes)
+{
+    switch (FileWrite::replaceWithReason(fileName, bytes)) {
+    case FileWrite::Failure::None:
+        return;
+    case FileWrite::Failure::Create:
+        throw EPlatformError(u"ファイル %1 を作成できません"_s.arg(fileName));
+    case FileWrite::Failure::Write:
+        throw EPlatformError(u"ストリームへの書き込みエラー"_s);
+    }
+}
+
+} // namespace MemoFile

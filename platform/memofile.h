@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <limits>
+
+// The memo file: the memo's whole text, CR LF between lines, nothing added (an empty memo is
+// a file of zero bytes), in CP932, or UTF-8 where CP932 cannot hold the text (AnsiText).
+namespace MemoFile {
+
+// A memo text as the memo holds it (lines separated by '\n') with the file bytes that stand
+// for it. Kept together so that an unchanged text is written back as the very bytes it was
+// read from: CP932 has characters with two codes (the NEC and IBM extension rows), and
+// decoding then encoding again would pick one of them.
+struct Content
+{
+    QString text;
+    QByteArray bytes;
+};
+
+// The most characters the memo takes: the text document counts its positions in int.
+inline constexpr qsizetype MemoCapacity = std::numeric_limits<int>::max() - 1;
+
+// A file's bytes as the memo reads them: the text ends at the first zero byte; CR LF, a lone
+// CR and a lone LF each become one line break. `bytes` is what a save of the text writes:
+// the same bytes with every break as CR LF.
+Content fromBytes(QByteArrayView raw);
+
+// The bytes a save writes for `text`: encoded, every '\n' as CR LF, nothing added.
+QByteArray toBytes(const QString &text);
+
+// Whether there is a memo file at `fileName`: a file, not a folder.
+bool exists(const QString &fileName);
+
+// Reads the file whole. Throws EPlatformError "ファイル <fileName> は開けません" when it cannot
+// be opened or read, and "文字列の大きさが メモ の制限を越えました" when its text holds more
+// than `capacity` characters.
+Content load(const QString &fileName, qsizetype capacity = MemoCapacity);
+
+// Replaces the file with `bytes`, whole or not at all. Throws EPlatformError
+// "ファイル <fileName> を作成できません" when it cannot be created (a read-only file, a
+// folder, a folder that may not be written) and "ストリームへの書き込みエラー" when not every
+// byte reached the disk (a full disk); the old file is then left as it was.
+void save(const QString &fileName, const QByteArray &bytes);
+
+} // namespace MemoFile

@@ -1,0 +1,394 @@
+// The memo file: reading, writing, whole-file replacement and the backup copy.
+#include "ansitext.h"
+#include "filecopy.h"
+#include "memofile.h"
+#include "platformerror.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+#include <csignal>
+#include <optional>
+#include <sys/resource.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// The message of the platform error that `operation` throws, or "(no error)".
+template <typename Operation>
+QString errorOf(Operation operation)
+{
+    try {
+        operation();
+    } catch (const EPlatformError &error) {
+        return error.message();
+    }
+    return u"(no error)"_s;
+}
+
+// A disk that fills up after `bytes`: writes beyond it fail part of the way through, as on a
+// full disk. Root has no way around it, unlike around permissions.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+// Every double-byte kana and kanji of CP932 that is the code a save writes for its character
+// (the NEC and IBM rows hold duplicates, which a save writes as one of the two), in lines.
+QByteArray cp932KanaAndKanji()
+{
+    QByteArray file;
+    int inLine = 0;
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        if (lead > 0x9F && lead < 0xE0)
+            continue;
+        for (int trail = 0x40; trail <= 0xFC; ++trail) {
+            if (trail == 0x7F)
+                continue;
+            const char pair[2] = {char(lead), char(trail)};
+            const QString decoded = AnsiText::fromCp932(QByteArrayView(pair, 2));
+            QByteArray encoded;
+            if (decoded.size() != 1 || (decoded[0].unicode() & 0xFF00) == 0xF700
+                || !AnsiText::toCp932(decoded, encoded) || encoded != QByteArrayView(pair, 2))
+                continue;
+            file.append(pair, 2);
+            if (++inLine == 40) {
+                file.append("\r\n");
+                inLine = 0;
+            }
+        }
+    }
+    // The half-width katakana, one byte each.
+    for (int single = 0xA1; single <= 0xDF; ++single)
+        file.append(char(single));
+    return file;
+}
+
+} // namespace
+
+class TestMemoFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void reads_data();
+    void reads();
+    void writes_data();
+    void writes();
+    void cp932FileRoundTripsByteForByte();
+    void loadsFromDisk();
+    void loadFailures_data();
+    void loadFailures();
+    void saveReplacesWholeFile();
+    void failedSaveKeepsOldFile_data();
+    void failedSaveKeepsOldFile();
+    void copy_data();
+    void copy();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_memo;
+    QString m_backup;
+};
+
+void TestMemoFile::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_memo = m_dir->filePath(u"memo.txt"_s);
+    m_backup = m_dir->filePath(u"backup.txt"_s);
+}
+
+// The file's bytes, the memo's text, and the bytes that a save of that text writes.
+void TestMemoFile::reads_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("saved");
+
+    QTest::newRow("empty file") << QByteArray() << QString() << QByteArray();
+    QTest::newRow("no break after the last line") << QByteArray("a\r\nb") << u"a\nb"_s
+                                                   << QByteArray("a\r\nb");
+    QTest::newRow("break after the last line") << QByteArray("a\r\n") << u"a\n"_s
+                                                << QByteArray("a\r\n");
+    QTest::newRow("lone LF") << QByteArray("a\nb\n") << u"a\nb\n"_s << QByteArray("a\r\nb\r\n");
+    QTest::newRow("lone CR") << QByteArray("a\rb\r") << u"a\nb\n"_s << QByteArray("a\r\nb\r\n");
+    QTest::newRow("LF CR is two breaks") << QByteArray("a\n\rb") << u"a\n\nb"_s
+                                         << QByteArray("a\r\n\r\nb");
+    QTest::newRow("CR CR LF is two breaks") << QByteArray("a\r\r\nb") << u"a\n\nb"_s
+                                            << QByteArray("a\r\n\r\nb");
+    QTest::newRow("only breaks") << QByteArray("\r\n\n\r") << u"\n\n\n"_s
+                                 << QByteArray("\r\n\r\n\r\n");
+    QTest::newRow("zero byte ends the text") << QByteArray("ab\0cd\r\n", 7) << u"ab"_s
+                                             << QByteArray("ab");
+    QTest::newRow("zero byte first") << QByteArray("\0ab", 3) << QString() << QByteArray();
+    QTest::newRow("CP932 kana and kanji")
+        << QByteArray("\x8a\xbf\x8e\x9a\r\n\x82\xa9\x82\xc8\n\xb6\xc5")
+        << u"漢字\nかな\nｶﾅ"_s << QByteArray("\x8a\xbf\x8e\x9a\r\n\x82\xa9\x82\xc8\r\n\xb6\xc5");
+    // Second bytes that are ASCII letters and signs are part of their character.
+    QTest::newRow("CP932 second byte 0x5C")
+        << QByteArray("\x83\x5c\x95\x5c\r\n") << u"ソ表\n"_s << QByteArray("\x83\x5c\x95\x5c\r\n");
+    QTest::newRow("CP932 lead byte before LF keeps the break")
+        << QByteArray("a\x82\nb") << u"a"_s + QChar(0xF782) + u"\nb"_s
+        << QByteArray("a\x82\r\nb");
+    QTest::newRow("CP932 lead byte before the zero byte")
+        << QByteArray("a\x82\0b", 4) << u"a"_s + QChar(0xF782) << QByteArray("a\x82");
+    QTest::newRow("UTF-8 text") << u"한글\n漢字"_s.toUtf8() << u"한글\n漢字"_s
+                                << u"한글\r\n漢字"_s.toUtf8();
+}
+
+void TestMemoFile::reads()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, saved);
+
+    const MemoFile::Content content = MemoFile::fromBytes(file);
+    QCOMPARE(content.text, text);
+    QCOMPARE(content.bytes, saved);
+}
+
+void TestMemoFile::writes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("file");
+
+    QTest::newRow("empty memo, zero bytes") << QString() << QByteArray();
+    QTest::newRow("nothing added after the last line") << u"a\nb"_s << QByteArray("a\r\nb");
+    QTest::newRow("break after the last line kept") << u"a\n\n"_s << QByteArray("a\r\n\r\n");
+    QTest::newRow("CP932") << u"■トレイ\n　左"_s
+                           << QByteArray("\x81\xa1\x83\x67\x83\x8c\x83\x43\r\n\x81\x40\x8d\xb6");
+    QTest::newRow("kept undecodable byte") << u"a"_s + QChar(0xF780) + u"\n"_s
+                                           << QByteArray("a\x80\r\n");
+    // One character outside CP932 makes the whole file UTF-8, so nothing is lost.
+    QTest::newRow("outside CP932 as UTF-8") << u"漢字\n한글 😀"_s
+                                            << u"漢字\r\n한글 😀"_s.toUtf8();
+}
+
+void TestMemoFile::writes()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, file);
+
+    QCOMPARE(MemoFile::toBytes(text), file);
+    QCOMPARE(MemoFile::fromBytes(file).text, text);
+}
+
+void TestMemoFile::cp932FileRoundTripsByteForByte()
+{
+    const QByteArray file = cp932KanaAndKanji();
+    QVERIFY(file.size() > 14000);
+    writeBytes(m_memo, file);
+
+    const MemoFile::Content loaded = MemoFile::load(m_memo);
+    QVERIFY(!loaded.text.contains(u'\r'));
+    QCOMPARE(loaded.bytes, file);
+    // Not the loaded bytes: the text encoded anew.
+    MemoFile::save(m_memo, MemoFile::toBytes(loaded.text));
+    QCOMPARE(readBytes(m_memo), file);
+}
+
+void TestMemoFile::loadsFromDisk()
+{
+    QVERIFY(!MemoFile::exists(m_memo));
+    QVERIFY(QDir(m_dir->path()).mkdir(u"memo.txt"_s));
+    QVERIFY(!MemoFile::exists(m_memo));
+    QVERIFY(QDir(m_dir->path()).rmdir(u"memo.txt"_s));
+
+    writeBytes(m_memo, QByteArray("one\ntwo\0three", 13));
+    QVERIFY(MemoFile::exists(m_memo));
+    const MemoFile::Content loaded = MemoFile::load(m_memo);
+    QCOMPARE(loaded.text, u"one\ntwo"_s);
+    QCOMPARE(loaded.bytes, QByteArray("one\r\ntwo"));
+}
+
+void TestMemoFile::loadFailures_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("missing file") << u"missing"_s << u"ファイル %1 は開けません"_s;
+    QTest::newRow("folder") << u"folder"_s << u"ファイル %1 は開けません"_s;
+    QTest::newRow("longer than the memo takes")
+        << u"long"_s << u"文字列の大きさが メモ の制限を越えました"_s;
+}
+
+void TestMemoFile::loadFailures()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+
+    if (kind == u"folder")
+        QVERIFY(QDir(m_dir->path()).mkdir(u"memo.txt"_s));
+    if (kind == u"long")
+        writeBytes(m_memo, "ab\r\ncd");
+    // The capacity counts the characters of the text: 5 here, not the 6 bytes.
+    QCOMPARE(errorOf([&] { MemoFile::load(m_memo, 4); }),
+             message.contains(u"%1"_s) ? message.arg(m_memo) : message);
+    if (kind == u"long")
+        QCOMPARE(MemoFile::load(m_memo, 5).text, u"ab\ncd"_s);
+}
+
+void TestMemoFile::saveReplacesWholeFile()
+{
+    writeBytes(m_memo, QByteArray(5000, 'x'));
+    MemoFile::save(m_memo, "short\r\n");
+    QCOMPARE(readBytes(m_memo), QByteArray("short\r\n"));
+    MemoFile::save(m_memo, QByteArray());
+    QCOMPARE(QFileInfo(m_memo).size(), 0);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{u"memo.txt"_s});
+}
+
+void TestMemoFile::failedSaveKeepsOldFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("read-only file") << u"read-only"_s << u"ファイル %1 を作成できません"_s;
+    QTest::newRow("folder named memo.txt") << u"folder"_s << u"ファイル %1 を作成できません"_s;
+    QTest::newRow("missing folder") << u"missing folder"_s << u"ファイル %1 を作成できません"_s;
+    QTest::newRow("disk full mid-write") << u"full"_s << u"ストリームへの書き込みエラー"_s;
+}
+
+void TestMemoFile::failedSaveKeepsOldFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+
+    const QByteArray old("old memo\r\n");
+    QString path = m_memo;
+    if (kind == u"folder")
+        QVERIFY(QDir(m_dir->path()).mkdir(u"memo.txt"_s));
+    else if (kind == u"missing folder")
+        path = m_dir->filePath(u"gone/memo.txt"_s);
+    else
+        writeBytes(path, old);
+    if (kind == u"read-only")
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
+
+    const QByteArray text = QByteArray("new text\r\n").repeated(20000);
+    QString error;
+    {
+        std::optional<FileSizeLimit> limit;
+        if (kind == u"full")
+            limit.emplace(64 * 1024);
+        error = errorOf([&] { MemoFile::save(path, text); });
+    }
+    QCOMPARE(error, message.contains(u"%1"_s) ? message.arg(path) : message);
+
+    if (kind == u"folder")
+        QVERIFY(QFileInfo(path).isDir());
+    else if (kind == u"missing folder")
+        QVERIFY(!QFileInfo::exists(path));
+    else
+        QCOMPARE(readBytes(path), old);
+    // No half-written file is left beside it either.
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+             kind == u"read-only" || kind == u"full" ? QStringList{u"memo.txt"_s}
+                                                    : QStringList{});
+}
+
+void TestMemoFile::copy_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("copied");
+
+    QTest::newRow("replaces the backup") << u"replace"_s << true;
+    QTest::newRow("creates the backup") << u"create"_s << true;
+    QTest::newRow("empty memo") << u"empty"_s << true;
+    QTest::newRow("no memo file") << u"no source"_s << false;
+    QTest::newRow("memo.txt is a folder") << u"source folder"_s << false;
+    QTest::newRow("read-only backup") << u"read-only"_s << false;
+    QTest::newRow("fail if it exists") << u"fail if exists"_s << false;
+    // A hard link needs no room for the data; a copy from another file system does.
+    QTest::newRow("disk full, same folder") << u"full link"_s << true;
+    QTest::newRow("disk full, copy from another file system") << u"full"_s << false;
+}
+
+void TestMemoFile::copy()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, copied);
+
+    const QByteArray memo = kind == u"empty" ? QByteArray()
+                                             : QByteArray("memo line\r\n").repeated(20000);
+    const QByteArray oldBackup("old backup");
+    QTemporaryDir otherFileSystem(u"/dev/shm/velmora-test-XXXXXX"_s);
+    if (kind == u"full") {
+        struct stat here = {}, there = {};
+        if (!otherFileSystem.isValid() || ::stat(QFile::encodeName(m_dir->path()), &here) != 0
+            || ::stat(QFile::encodeName(otherFileSystem.path()), &there) != 0
+            || here.st_dev == there.st_dev)
+            QSKIP("no second file system to copy from");
+        m_memo = otherFileSystem.filePath(u"memo.txt"_s);
+    }
+    if (kind == u"source folder")
+        QVERIFY(QDir(m_dir->path()).mkdir(u"memo.txt"_s));
+    else if (kind != u"no source")
+        writeBytes(m_memo, memo);
+    if (kind != u"create")
+        writeBytes(m_backup, oldBackup);
+    if (kind == u"read-only")
+        QVERIFY(QFile::setPermissions(m_backup, QFile::ReadOwner));
+
+    bool result = false;
+    {
+        std::optional<FileSizeLimit> limit;
+        if (kind.startsWith(u"full"))
+            limit.emplace(64 * 1024);
+        result = CopyFileA(m_memo, m_backup, kind == u"fail if exists");
+    }
+    QCOMPARE(result, copied);
+    QCOMPARE(readBytes(m_backup), copied ? memo : oldBackup);
+    if (kind != u"source folder" && kind != u"no source")
+        QCOMPARE(readBytes(m_memo), memo);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden).size(),
+             kind == u"source folder" || kind == u"no source" || kind == u"full" ? 1 : 2);
+    // The next save replaces the memo; the backup keeps what it had.
+    if (copied) {
+        MemoFile::save(m_memo, QByteArray("saved again"));
+        QCOMPARE(readBytes(m_backup), memo);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestMemoFile)
+#include "tst_memofile.moc"
