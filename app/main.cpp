@@ -31,7 +31,9 @@ TMainForm::TMainForm(QWidget *parent)
     Timer = new TTimer(this);
     Timer->SetEnabled(false);
 
+    connect(Btn, &QPushButton::clicked, this, &TMainForm::BtnClick);
     connect(BtnE, &QPushButton::clicked, this, &TMainForm::BtnEClick);
+    Timer->OnTimer = [this] { TimerTimer(); };
 
     // An error in a step ends that step; it is reported and the window is still shown.
     try {
@@ -65,16 +67,21 @@ void TMainForm::FormCreate()
     } catch (const EPlatformError &error) {
         ShowErrorReport(error.message());
     }
-    // 5. The tray icon comes here.
-    // 6. The memo text is loaded here, 7. its snapshot taken, 8. the autosave timer enabled.
+    // 5. The tray icon.
+    AddTrayIcon();
+    // 6. Load the memo text, 7. take its snapshot, 8. enable the autosave timer.
+    LoadMemo();
 }
 
 void TMainForm::FormDestroy()
 {
-    // 1. The backup copy and 2. the exit save of the memo come here.
+    // 1. The backup copy and 2. the exit save. A failed save is reported, and the shutdown
+    // goes on all the same.
+    SaveMemoAtExit();
     // 3.
     Timer->SetEnabled(false);
-    // 4. The tray icon is removed here.
+    // 4. The tray icon goes.
+    RemoveTrayIcon();
     // 5. Release the settings file; every write is already on disk.
     if (IniFile) {
         IniFile->UpdateFile();

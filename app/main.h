@@ -7,11 +7,17 @@
 
 #include <memory>
 
+class QAction;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class TIniFile;
 class TTimer;
 namespace Ui { class TMainForm; }
+struct NotifyIconData;
+
+// The message number of the tray icon's mouse messages (WM_USER + 100).
+constexpr int WM_TRAYICON = 1124;
 
 // The memo window: a borderless window filled by the memo, with the settings and exit
 // buttons lying over its lower right corner, and the autosave timer.
@@ -24,29 +30,64 @@ public:
     // Makes the window, the memo, the buttons and the timer follow MemoSettings, then writes
     // all settings to the settings file.
     void Update_Setting(bool FromDialog);
+    // Fills the settings dialog from the window and MemoSettings, and shows it; a dialog that
+    // is already shown is refilled where it stands (main_dialog.cpp).
+    void BtnClick();
     static int GetScreenSize(int Kind);
+    // A mouse message of the tray icon (main_tray.cpp): a left release brings the window to
+    // the front, a right release also opens Menu at the cursor; all others do nothing.
+    void TrayIconmsg(int lParam);
 
     QPlainTextEdit *Memo = nullptr;
     QPushButton *Btn = nullptr;
     QPushButton *BtnE = nullptr;
     TTimer *Timer = nullptr;
+    // The tray menu and its items. Menu is made as the window is built, after its items'
+    // initialisers, which must therefore stay above it.
+    QAction *N1 = nullptr;
+    QAction *N2 = nullptr;
+    QAction *Exit1 = nullptr;
+    QMenu *Menu = CreateMenu();
 
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void FormCreate();
     void FormDestroy();
     void FormShow();
     void BtnEClick();
+    void TimerTimer();
+
+    // The tray icon and its menu (main_tray.cpp).
+    QMenu *CreateMenu();
+    void AddTrayIcon();
+    void RemoveTrayIcon();
+    void N1Click();
+    void Exit1Click();
+
+    // The memo's text in memo.txt (main_memo.cpp).
+    void LoadMemo();
+    void SaveMemoAtExit();
+    QByteArray CurrentMemoBytes() const;
+    // The start-up load completed, so memo.txt holds nothing that the memo did not load
+    // from it and may be written.
+    bool MemoLoaded = false;
+    // The memo's document has been edited since LastSavedText was taken.
+    bool MemoEdited = false;
+    // LastSavedText as memo.txt holds it: the bytes loaded or last saved.
+    QByteArray LastSavedBytes;
 
     std::unique_ptr<Ui::TMainForm> ui;
 };
 
 // Program-wide state of the memo window, in its order of declaration.
 extern TMainForm *MainForm;
+extern NotifyIconData TrayIconData;
 extern QString HomeDir;
 extern TIniFile *IniFile;
 extern TMemoSettings MemoSettings;
+extern QString LastSavedText;

@@ -1,11 +1,15 @@
 // Applying the settings to the memo window.
 #include "main.h"
 
+#include "UnitTDKNumEdit.h"
+#include "cfg.h"
 #include "inifile.h"
 #include "screensize.h"
 #include "settingslogic.h"
 #include "timer.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -40,8 +44,27 @@ void setPointSize(QFont &font, int size)
 
 void TMainForm::Update_Setting(bool FromDialog)
 {
-    // 1. Taking the values from the settings dialog comes with the dialog.
-    Q_ASSERT(!FromDialog);
+    // 1. Only from the dialog's OK: take every setting from it. A field still being typed in
+    // gives its current value, which it keeps clamped to its range while the text changes.
+    if (FromDialog) {
+        MemoSettings.W = CFGForm->Edt_W->Value();
+        MemoSettings.H = CFGForm->Edt_H->Value();
+        MemoSettings.Top = CFGForm->Edt_Top->Value();
+        MemoSettings.Left = CFGForm->Edt_Left->Value();
+        MemoSettings.BG_R = CFGForm->Edt_BG_R->Value();
+        MemoSettings.BG_G = CFGForm->Edt_BG_G->Value();
+        MemoSettings.BG_B = CFGForm->Edt_BG_B->Value();
+        MemoSettings.FT_R = CFGForm->Edt_FT_R->Value();
+        MemoSettings.FT_G = CFGForm->Edt_FT_G->Value();
+        MemoSettings.FT_B = CFGForm->Edt_FT_B->Value();
+        MemoSettings.FT_SIZE = CFGForm->Edt_FT_SIZE->Value();
+        MemoSettings.SCY = CFGForm->Chk_SCY->isChecked();
+        MemoSettings.SCT = CFGForm->Chk_SCT->isChecked();
+        MemoSettings.CBV = CFGForm->Chk_CBV->isChecked();
+        MemoSettings.EBV = CFGForm->Chk_EBV->isChecked();
+        MemoSettings.FT_NAME = CFGForm->Box_Font->currentText();
+        MemoSettings.SAVE = CFGForm->Edt_SAVE->Value();
+    }
 
     // 2.-4. Measure the screen and clip the position, then the size, to it.
     ClipToScreen(MemoSettings, GetScreenSize(1), GetScreenSize(2));

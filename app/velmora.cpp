@@ -1,5 +1,6 @@
 // The entry routine.
 #include "application.h"
+#include "cfg.h"
 #include "main.h"
 #include "signalwatcher.h"
 
@@ -13,11 +14,14 @@ int main(int argc, char *argv[])
     SignalWatcher signalWatcher([](int) { TApplication::Terminate(); });
 
     auto *mainForm = new TMainForm;
-    // The settings dialog is created here, hidden, once it exists.
+    // The settings dialog, hidden until the settings command shows it.
+    CFGForm = new TCFGForm;
 
     mainForm->show();
     const int exitCode = application.exec();
 
+    // The later-created dialog goes first, as the Windows toolkit destroys the forms.
+    delete CFGForm;
     delete mainForm;
     return exitCode;
 }

@@ -34,6 +34,12 @@ e2e_begin() {
   desktop_start "$E2E_WORK" "${1:-1024x768}" && desktop_start_wm "$E2E_WORK" || exit 1
 }
 
+# e2e_begin_bare [SIZE]: the X server alone, with no window manager and no tray host;
+# `desktop_start_wm "$E2E_WORK"` adds them later.
+e2e_begin_bare() {
+  desktop_start "$E2E_WORK" "${1:-1024x768}" || exit 1
+}
+
 # e2e_memo_start DIR [INI_FILE]: copies the program into DIR, as ./run installs it, and starts
 # it from there with another current folder, so that only its own folder counts.
 e2e_memo_start() {

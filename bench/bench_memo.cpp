@@ -1,0 +1,214 @@
+// Speed of the memo's text persistence on a real memo window (offscreen), for memos of 1 MB
+// and 10 MB: the start-up load, a tick with no change, a tick after an undone edit, a tick
+// with a change (backup + save), and a keystroke. Each time stands beside a floor measured in
+// the same run on the same bytes, and is printed as a ratio to it.
+#include "../tests/support/homesandbox.h"
+
+#include "ansitext.h"
+#include "application.h"
+#include "filecopy.h"
+#include "main.h"
+#include "memofile.h"
+#include "timer.h"
+
+#include <QAbstractEventDispatcher>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <memory>
+#include <unistd.h>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The median time of `runs` runs of `operation`, in milliseconds. `prepare` runs untimed
+// before each.
+double medianMs(int runs, const std::function<void()> &operation,
+                const std::function<void()> &prepare = {})
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        if (prepare)
+            prepare();
+        QElapsedTimer timer;
+        timer.start();
+        operation();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// A CP932 memo of about `size` bytes: lines of kanji, kana and ASCII, CR LF between them.
+QByteArray makeMemo(qsizetype size)
+{
+    QByteArray memo;
+    memo.reserve(size + 200);
+    for (int line = 1; memo.size() < size; ++line) {
+        memo += AnsiText::encode(u"%1 会議メモ：次回の打ち合わせは金曜日の午後三時から。"
+                                 "ｶﾀｶﾅ and ASCII text, item %2\r\n"_s.arg(line, 6).arg(line % 97));
+    }
+    return memo;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The least a safe save costs: write the bytes to a new file, sync it, rename it over.
+void writeSyncRename(const QString &path, const QByteArray &bytes)
+{
+    const QByteArray target = QFile::encodeName(path);
+    const QByteArray temporary = target + ".floor";
+    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0 || ::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size()
+        || ::fsync(fd) != 0 || ::close(fd) != 0
+        || ::rename(temporary.constData(), target.constData()) != 0)
+        qFatal("the floor write failed");
+}
+
+// One tick of the memo's timer, delivered as the event loop delivers it.
+void tick(TMainForm &form)
+{
+    const auto timers = QAbstractEventDispatcher::instance()->registeredTimers(form.Timer);
+    if (timers.isEmpty())
+        qFatal("the autosave timer is not running");
+    QTimerEvent event(timers.first().timerId);
+    QCoreApplication::sendEvent(form.Timer, &event);
+}
+
+void typeKey(QPlainTextEdit *memo)
+{
+    QTest::keyClick(memo, Qt::Key_A);
+    // Lay out and paint, as the screen would show the key.
+    memo->viewport()->repaint();
+}
+
+void printRow(const char *what, double ms, const char *floorName, double floorMs,
+              const char *goal = "")
+{
+    std::printf("  %-22s %9.3f ms   %-24s %9.3f ms   %7.2fx %s\n", what, ms, floorName, floorMs,
+                ms / floorMs, goal);
+}
+
+void benchSize(qsizetype size)
+{
+    HomeSandbox::clear();
+    const QString memoPath = HomeSandbox::path(u"memo.txt"_s);
+    // Ticks are sent by hand; the real ones must not come in between.
+    writeFile(HomeSandbox::path(u"setting.ini"_s), "[SAVE]\r\nInterval=3600\r\n");
+    const QByteArray memo = makeMemo(size);
+    writeFile(memoPath, memo);
+    std::printf("memo of %.1f MB (%lld bytes)\n", double(memo.size()) / (1 << 20),
+                static_cast<long long>(memo.size()));
+
+    // Start-up: the whole creation handler, and the memo file's read and decoding alone.
+    std::unique_ptr<TMainForm> form;
+    const double startUp = medianMs(3, [&] { form = std::make_unique<TMainForm>(); },
+                                    [&] { form.reset(); writeFile(memoPath, memo); });
+    const double load = medianMs(3, [&] { MemoFile::load(memoPath); });
+    const double readFloor = medianMs(3, [&] { readFile(memoPath); });
+    printRow("start-up (FormCreate)", startUp, "read of the file", readFloor);
+    printRow("memo file load", load, "read of the file", readFloor);
+
+    form->resize(800, 800);
+    form->Memo->setGeometry(form->rect());
+    form->show();
+    if (!QTest::qWaitForWindowExposed(form.get()))
+        qFatal("the memo window was not shown");
+    QPlainTextEdit *edit = form->Memo;
+
+    // No change: the text as it is stored, compared with a copy of itself.
+    const QString stored = LastSavedText;
+    const QString copy(stored.constData(), stored.size());
+    volatile int sink = 0;
+    const double memcmpFloor = medianMs(21, [&] {
+        sink = std::memcmp(stored.constData(), copy.constData(), size_t(stored.size()) * 2);
+    });
+    const double unchanged = medianMs(21, [&] { tick(*form); });
+    printRow("tick, no change", unchanged, "memcmp of the text", memcmpFloor, "(goal <= 3x)");
+
+    // An edit that was undone: the text must be read out and compared, and nothing saved.
+    const double undone = medianMs(5, [&] { tick(*form); }, [&] {
+        QTextCursor cursor(edit->document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(u"x"_s);
+        cursor.deletePreviousChar();
+    });
+    printRow("tick, undone edit", undone, "memcmp of the text", memcmpFloor);
+
+    // A change: backup copy and save.
+    const QString floorPath = HomeSandbox::path(u"floor.txt"_s);
+    const double writeFloor = medianMs(5, [&] { writeSyncRename(floorPath, memo); });
+    const double changed = medianMs(5, [&] { tick(*form); }, [&] {
+        QTextCursor cursor(edit->document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(u"x"_s);
+    });
+    printRow("tick, change", changed, "write+fsync+rename", writeFloor, "(goal <= 2x)");
+    // Where the changed tick's time goes: the same steps, one by one, on the same text.
+    const QString text = LastSavedText;
+    QByteArray bytes;
+    printRow("- text read out", medianMs(5, [&] { edit->document()->toRawText(); }),
+             "write+fsync+rename", writeFloor);
+    printRow("- encoding", medianMs(5, [&] { bytes = MemoFile::toBytes(text); }),
+             "write+fsync+rename", writeFloor);
+    printRow("- backup copy", medianMs(5, [&] {
+                 CopyFileA(memoPath, HomeSandbox::path(u"backup.txt"_s), false);
+             }), "write+fsync+rename", writeFloor);
+    printRow("- save", medianMs(5, [&] { MemoFile::save(memoPath, bytes); }),
+             "write+fsync+rename", writeFloor);
+
+    // A keystroke at the end of the memo, beside one in a memo of a single screenful of the
+    // same text, the same size and font: what the length of the memo adds.
+    QPlainTextEdit screenful;
+    screenful.setFont(edit->font());
+    screenful.setLineWrapMode(edit->lineWrapMode());
+    screenful.setGeometry(form->geometry());
+    screenful.setPlainText(LastSavedText.first(LastSavedText.indexOf(u'\n', 8000)));
+    screenful.show();
+    if (!QTest::qWaitForWindowExposed(&screenful))
+        qFatal("the comparison memo was not shown");
+    screenful.moveCursor(QTextCursor::End);
+    const double screenfulKey = medianMs(21, [&] { typeKey(&screenful); });
+    edit->moveCursor(QTextCursor::End);
+    const double key = medianMs(21, [&] { typeKey(edit); });
+    printRow("keystroke", key, "keystroke, one screenful", screenfulKey);
+
+    form.reset();
+    std::fflush(stdout);
+    (void)sink;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!HomeSandbox::isInside())
+        return HomeSandbox::run(argc, argv);
+
+    TApplication app(argc, argv);
+    TApplication::Title = u"Zendory"_s;
+    for (const qsizetype megabytes : {1, 10})
+        benchSize(megabytes << 20);
+    return 0;
+}

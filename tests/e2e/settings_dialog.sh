@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# The settings dialog on a real desktop: opened with the memo's settings button, changed by
+# typing and by dragging a field's handle, applied with OK; Esc does nothing, the close box
+# and cancel only hide it, it comes back where the user left it, and the memo goes on.
+source "$(dirname "$0")/lib.sh"
+e2e_begin
+
+DIALOG_TITLE='【 設定パネル 】'
+DIALOG_WIN=
+
+dialog_shown() { xwininfo -id "$DIALOG_WIN" | grep -q 'Map State: IsViewable'; }
+dialog_hidden() { ! dialog_shown; }
+
+# frame_origin WIN: "X Y" of the window's frame, the place a program asks for when it moves
+# a top-level window.
+frame_origin() {
+  local x y left top
+  read -r x y _ < <(win_geom "$1")
+  read -r left _ top _ < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,/ /g')
+  echo "$((x - ${left:-0})) $((y - ${top:-0}))"
+}
+
+# pixel_at X Y: the colour of the screen at X, Y as RRGGBB.
+pixel_at() {
+  local shot=$E2E_WORK/pixel.png
+  screenshot "$shot"
+  convert "$shot" -crop "1x1+$1+$2" -depth 8 txt:- | grep -o '#[0-9A-Fa-f]\{6\}' | tr -d '#'
+}
+
+# open_dialog X Y: clicks the memo's settings button at X, Y in the memo and waits for the
+# dialog.
+open_dialog() {
+  e2e_click_widget "$MEMO_WIN" "$1" "$2"
+  wait_for 10 window_of_pid "$MEMO_PID" "$DIALOG_TITLE" || return 1
+  DIALOG_WIN=$(window_of_pid "$MEMO_PID" "$DIALOG_TITLE")
+}
+
+# click_dialog X Y: clicks at X, Y in the dialog's client area.
+click_dialog() { e2e_click_widget "$DIALOG_WIN" "$1" "$2"; }
+
+# A memo of 250 x 250 at 500, 100 with a background of 100, 255, 255; its settings button
+# lies at 113, 205 (57 x 25).
+memo=$E2E_WORK/dialog
+mkdir -p "$memo"
+printf '[BG]\r\nR=100\r\n' >"$memo/setting.ini"
+e2e_memo_start "$memo" || exit 1
+
+check "the settings button opens the dialog" open_dialog 141 217
+check "the dialog's frame stands at 299,149" test "$(frame_origin "$DIALOG_WIN")" = "299 149"
+check "its client area is 413x273" \
+  test "$(win_geom "$DIALOG_WIN" | cut -d' ' -f3-)" = "413 273"
+e2e_screenshot settings-dialog-opened
+
+# Width typed: Edt_W at 17, 97 (65 x 20) shows 250.
+click_dialog 30 107
+e2e_key End BackSpace BackSpace BackSpace
+e2e_type 300
+# Edt_BG_R at 233, 25 (56 x 20) shows 100; its handle lies at 262..271 inside the frame.
+# Dragging it 50 pixels up raises the value by 50.
+read -r dx dy _ < <(win_geom "$DIALOG_WIN")
+hx=$((dx + 266)) hy=$((dy + 35))
+xdotool mousemove 0 0
+xdotool mousemove --sync "$hx" "$hy" mousedown 1
+for step in 10 20 30 40 50; do
+  xdotool mousemove --sync "$hx" $((hy - step))
+done
+xdotool mouseup 1
+e2e_screenshot settings-dialog-changed
+# OK(&O) at 240, 216 (65 x 25).
+click_dialog 272 228
+check "OK hides the dialog" wait_for 5 dialog_hidden
+
+bg=$(sed -n '/^\[BG\]/,/^\[/p' "$memo/setting.ini")
+check "OK writes the dragged R of [BG]" grep -q $'^R=150\r$' <<<"$bg"
+check "OK writes the typed width" grep -q $'^W=300\r$' "$memo/setting.ini"
+check "the memo takes the typed width" test "$(win_geom "$MEMO_WIN")" = "500 100 300 250"
+check "the memo is repainted in the new background" test "$(pixel_at 510 340)" = 96FFFF
+e2e_screenshot settings-dialog-applied
+
+# The settings button now lies at 163, 205. Esc in the dialog does nothing.
+check "the dialog opens again" open_dialog 191 217
+check "... at the same place" test "$(frame_origin "$DIALOG_WIN")" = "299 149"
+cp "$memo/setting.ini" "$E2E_WORK/setting-before.ini"
+click_dialog 60 8
+e2e_key Escape
+sleep 0.5
+check "Esc leaves the dialog open" dialog_shown
+
+# The close box, as the window manager's close command: the dialog hides, the memo goes on.
+e2e_key alt+F4
+check "the close box hides the dialog" wait_for 5 dialog_hidden
+check "... and writes nothing" cmp "$memo/setting.ini" "$E2E_WORK/setting-before.ini"
+sleep 0.5
+check "... and the program goes on" kill -0 "$MEMO_PID"
+check "... with its memo window shown" eval 'window_of_pid "$MEMO_PID" Zendory >/dev/null'
+
+# Moved by its caption, closed and opened again, it comes back where it was left; so too
+# after cancel.
+open_dialog 191 217
+read -r fx fy < <(frame_origin "$DIALOG_WIN")
+xdotool mousemove 0 0
+xdotool mousemove --sync $((fx + 150)) $((fy + 10)) mousedown 1
+for step in 20 40 60 80 100; do
+  xdotool mousemove --sync $((fx + 150 - step)) $((fy + 10 - step / 2))
+done
+xdotool mouseup 1
+sleep 0.3
+moved=$(frame_origin "$DIALOG_WIN")
+check "the dialog can be moved by its caption" test "$moved" = "$((fx - 100)) $((fy - 50))"
+e2e_key alt+F4
+wait_for 5 dialog_hidden
+check "the dialog opens again after the close box" open_dialog 191 217
+check "... where it was left" test "$(frame_origin "$DIALOG_WIN")" = "$moved"
+# キャンセル(&X) at 312, 216 (89 x 25).
+click_dialog 356 228
+check "cancel hides the dialog" wait_for 5 dialog_hidden
+check "... and writes nothing" cmp "$memo/setting.ini" "$E2E_WORK/setting-before.ini"
+check "the dialog opens again after cancel" open_dialog 191 217
+check "... where it was left" test "$(frame_origin "$DIALOG_WIN")" = "$moved"
+
+# The exit button (now at 223, 204) ends the program while the dialog is open.
+e2e_screenshot settings-dialog-moved
+e2e_click_widget "$MEMO_WIN" 250 216
+check "the exit button ends the program" e2e_memo_wait_exit 10
+check "... with exit code 0" test "$MEMO_STATUS" = 0
+
+e2e_end

@@ -1,0 +1,78 @@
+#pragma once
+
+// The memo window and the settings dialog as the program builds them, for the dialog's tests.
+// The test programs run in a copy of themselves in a temporary folder (HomeSandbox), so the
+// settings file the memo writes beside its executable is their own.
+#include "cfg.h"
+#include "inifile.h"
+#include "main.h"
+#include "memosettings.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTest>
+
+#include <limits>
+
+namespace CfgFormFixture {
+
+inline QString iniPath() { return HomeDir + QStringLiteral("setting.ini"); }
+
+inline QByteArray iniBytes()
+{
+    QFile file(iniPath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A key of the settings file, or the smallest integer when it is not there.
+inline int iniInteger(const QString &section, const QString &key)
+{
+    return TIniFile(iniPath()).ReadInteger(section, key, std::numeric_limits<int>::min());
+}
+
+// The memo window, shown, and the hidden dialog, as the entry routine makes them.
+inline void createForms()
+{
+    new TMainForm;
+    CFGForm = new TCFGForm;
+    MainForm->show();
+}
+
+inline void destroyForms()
+{
+    delete CFGForm;
+    delete MainForm;
+}
+
+// A fresh settings file, applied, with the dialog hidden.
+inline void resetForms()
+{
+    CFGForm->hide();
+    QFile::remove(iniPath());
+    ReadMemoSettings(*IniFile, MemoSettings);
+    MainForm->Update_Setting(false);
+}
+
+// Opens the dialog from the active memo window, as a click on its button does, and gives the
+// dialog the focus. (Offscreen, a hidden window stays the focus window: activating the memo
+// first makes the dialog's activation a real change.)
+[[nodiscard]] inline bool openAndActivate()
+{
+    MainForm->activateWindow();
+    if (!QTest::qWaitFor([] { return QApplication::activeWindow() == MainForm; }))
+        return false;
+    MainForm->BtnClick();
+    CFGForm->activateWindow();
+    return QTest::qWaitFor([] { return QApplication::activeWindow() == CFGForm; });
+}
+
+// The dialog's control that holds the focus (an editable combo box focuses its line edit).
+inline QString focusedControl()
+{
+    QWidget *widget = QApplication::focusWidget();
+    while (widget && widget->parentWidget() != CFGForm)
+        widget = widget->parentWidget();
+    return widget ? widget->objectName() : QString();
+}
+
+} // namespace CfgFormFixture

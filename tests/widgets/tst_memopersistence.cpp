@@ -1,0 +1,419 @@
+// The memo's text on a real memo window (offscreen): the start-up load, the autosave ticks
+// with their backup, the exit save, and every failure on the way.
+//
+// The window keeps its files beside the executable, so this test runs itself as a copy in a
+// fresh temporary folder (HomeSandbox); each case starts from an empty folder. A tick is
+// delivered as the event loop delivers it: a timer event for the running timer, sent through
+// the application object, which reports what the tick throws.
+#include "../support/errorreports.h"
+#include "../support/homesandbox.h"
+#include "../support/ordinaryuser.h"
+
+#include "application.h"
+#include "main.h"
+#include "timer.h"
+
+#include <QAbstractEventDispatcher>
+#include <QInputMethodEvent>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The default memo text as memo.txt holds it.
+const QByteArray DefaultMemoCp932 =
+    "======================\r\n"
+    "      Velmora\r\n"
+    "======================\r\n"
+    "\x81\xa1\x83g\x83\x8c\x83" "C\x83" "A\x83" "C\x83R\x83\x93\x91\x80\x8d\xec\r\n"
+    "\x81@\x8d\xb6\x83N\x83\x8a\x83" "b\x83N\x81" "F\x83\x81\x83\x82\x92\xa0\x95\\\x8e\xa6\r\n"
+    "\x81@\x89" "E\x83N\x83\x8a\x83" "b\x83N\x81" "F\x83\x81\x83j\x83\x85\x81[\r\n"
+    "\r\n"
+    "2007/09/29 Brisvane\r\n";
+
+QString memoPath() { return HomeSandbox::path(u"memo.txt"_s); }
+QString backupPath() { return HomeSandbox::path(u"backup.txt"_s); }
+
+// The memo path as the program forms it, and so as its messages show it.
+QString reportedMemoPath()
+{
+    return QCoreApplication::applicationDirPath() + u"//memo.txt"_s;
+}
+
+// The file's bytes; a null array when there is no file.
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+void setReadOnly(const QString &path, bool readOnly)
+{
+    const auto read = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    QVERIFY(QFile::setPermissions(path, readOnly ? read : read | QFile::WriteOwner));
+}
+
+// Runs one tick of the memo's timer as the event loop would. False when no timer is running.
+bool tick(TMainForm &form)
+{
+    const auto timers = QAbstractEventDispatcher::instance()->registeredTimers(form.Timer);
+    if (timers.isEmpty())
+        return false;
+    QTimerEvent event(timers.first().timerId);
+    QCoreApplication::sendEvent(form.Timer, &event);
+    return true;
+}
+
+void typeAtEnd(QPlainTextEdit *memo, const QString &latin1)
+{
+    memo->moveCursor(QTextCursor::End);
+    QTest::keyClicks(memo, latin1);
+}
+
+// Japanese arrives as an input method's commit string.
+void commitAtEnd(QPlainTextEdit *memo, const QString &text)
+{
+    memo->moveCursor(QTextCursor::End);
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QCoreApplication::sendEvent(memo, &event);
+}
+
+} // namespace
+
+class TestMemoPersistence : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void firstStartShowsAndKeepsDefaultText();
+    void ticksAndExitSave_data();
+    void ticksAndExitSave();
+    void intervalZeroSavesAtExitOnly();
+    void failedTickSaveIsReportedAndRetried();
+    void folderNamedMemoTxt();
+    void failedExitSaveStillShutsDown();
+    void unreadableMemoIsNeverWritten();
+    void failedSettingsWriteStillLoadsTheMemo();
+
+private:
+    void createForm();
+
+    std::unique_ptr<TMainForm> m_form;
+};
+
+void TestMemoPersistence::initTestCase()
+{
+    TApplication::Title = u"Zendory"_s;
+}
+
+void TestMemoPersistence::init()
+{
+    HomeSandbox::clear();
+    // A fresh program: no snapshot yet.
+    LastSavedText.clear();
+}
+
+void TestMemoPersistence::cleanup()
+{
+    {
+        ErrorReports reports;
+        m_form.reset();
+    }
+    HomeSandbox::clear();
+}
+
+void TestMemoPersistence::createForm()
+{
+    m_form = std::make_unique<TMainForm>();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+}
+
+// No memo file: the default text is shown, and nothing is written until the exit save, which
+// creates memo.txt and no backup.
+void TestMemoPersistence::firstStartShowsAndKeepsDefaultText()
+{
+    ErrorReports reports;
+    createForm();
+    QCOMPARE(m_form->Memo->toPlainText(),
+             u"======================\n      Velmora\n======================\n■トレイアイコン操作\n"
+             "　左クリック：メモ帳表示\n　右クリック：メニュー\n\n2007/09/29 Brisvane\n"_s);
+    QCOMPARE(LastSavedText, m_form->Memo->toPlainText());
+
+    QVERIFY(tick(*m_form));
+    QVERIFY(!QFileInfo::exists(memoPath()));
+
+    m_form.reset();
+    QCOMPARE(readBytes(memoPath()), DefaultMemoCp932);
+    QVERIFY(!QFileInfo::exists(backupPath()));
+    QCOMPARE(reports.seen, QStringList());
+}
+
+// From a memo file (or none), a list of steps; then memo.txt and backup.txt (null: no file).
+// Steps: "type:" Latin text at the end, "ime:" a commit string at the end, "replace:" the
+// whole text, "undo", "tick", "exit".
+void TestMemoPersistence::ticksAndExitSave_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QByteArray>("memo");
+    QTest::addColumn<QByteArray>("backup");
+
+    const QByteArray old("old\r\n");
+    const QByteArray none;
+
+    QTest::newRow("no change: no write, no backup")
+        << old << QStringList{u"tick"_s, u"tick"_s} << old << none;
+    QTest::newRow("change: backup is the previous file")
+        << old << QStringList{u"type:x"_s, u"tick"_s} << QByteArray("old\r\nx") << old;
+    QTest::newRow("two ticks: backup holds the first save")
+        << old << QStringList{u"type:1"_s, u"tick"_s, u"type:2"_s, u"tick"_s}
+        << QByteArray("old\r\n12") << QByteArray("old\r\n1");
+    QTest::newRow("undone change: nothing written")
+        << old << QStringList{u"type:x"_s, u"undo"_s, u"tick"_s} << old << none;
+    QTest::newRow("letter case is a change")
+        << QByteArray("abc") << QStringList{u"replace:ABC"_s, u"tick"_s} << QByteArray("ABC")
+        << QByteArray("abc");
+    QTest::newRow("full width to half width is a change")
+        << QByteArray("\x82\x60") << QStringList{u"replace:A"_s, u"tick"_s} << QByteArray("A")
+        << QByteArray("\x82\x60");
+    QTest::newRow("hiragana to katakana is a change")
+        << QByteArray("\x82\xa0") << QStringList{u"replace:ア"_s, u"tick"_s}
+        << QByteArray("\x83\x41") << QByteArray("\x82\xa0");
+    QTest::newRow("Japanese typed, saved as CP932")
+        << QByteArray("") << QStringList{u"ime:漢字"_s, u"tick"_s} << QByteArray("\x8a\xbf\x8e\x9a")
+        << QByteArray("");
+    QTest::newRow("text outside CP932 saved as UTF-8")
+        << old << QStringList{u"ime:한글"_s, u"tick"_s} << u"old\r\n한글"_s.toUtf8() << old;
+    QTest::newRow("emptied memo saved as zero bytes")
+        << old << QStringList{u"replace:"_s, u"tick"_s} << QByteArray("") << old;
+    QTest::newRow("no file yet: the first save makes no backup")
+        << none << QStringList{u"type:x"_s, u"tick"_s} << DefaultMemoCp932 + "x" << none;
+
+    QTest::newRow("exit without change: saved anyway, backup is the old file")
+        << old << QStringList{u"exit"_s} << old << old;
+    QTest::newRow("exit right after an autosave: backup equals memo")
+        << old << QStringList{u"type:x"_s, u"tick"_s, u"exit"_s} << QByteArray("old\r\nx")
+        << QByteArray("old\r\nx");
+    QTest::newRow("change after the last tick saved at exit")
+        << old << QStringList{u"type:x"_s, u"tick"_s, u"type:y"_s, u"exit"_s}
+        << QByteArray("old\r\nxy") << QByteArray("old\r\nx");
+    QTest::newRow("LF and CR breaks written as CR LF at exit")
+        << QByteArray("a\nb\rc") << QStringList{u"exit"_s} << QByteArray("a\r\nb\r\nc")
+        << QByteArray("a\nb\rc");
+    QTest::newRow("zero byte: the rest is gone after the save")
+        << QByteArray("ab\0cd", 5) << QStringList{u"exit"_s} << QByteArray("ab")
+        << QByteArray("ab\0cd", 5);
+    // Characters with two CP932 codes (NEC and IBM rows): unchanged, the file keeps its own.
+    QTest::newRow("unchanged CP932 duplicates kept byte for byte")
+        << QByteArray("\x87\x90\xed\x40\xfa\x4a\x81\xe0\r\n") << QStringList{u"tick"_s, u"exit"_s}
+        << QByteArray("\x87\x90\xed\x40\xfa\x4a\x81\xe0\r\n")
+        << QByteArray("\x87\x90\xed\x40\xfa\x4a\x81\xe0\r\n");
+    QTest::newRow("unchanged UTF-8 file stays UTF-8")
+        << u"漢字\r\n"_s.toUtf8() << QStringList{u"type:x"_s, u"undo"_s, u"tick"_s, u"exit"_s}
+        << u"漢字\r\n"_s.toUtf8() << u"漢字\r\n"_s.toUtf8();
+    QTest::newRow("no-break space kept")
+        << u"a\u00a0b"_s.toUtf8() << QStringList{u"type:c"_s, u"tick"_s}
+        << u"a\u00a0bc"_s.toUtf8() << u"a\u00a0b"_s.toUtf8();
+}
+
+void TestMemoPersistence::ticksAndExitSave()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, steps);
+    QFETCH(QByteArray, memo);
+    QFETCH(QByteArray, backup);
+
+    if (!file.isNull())
+        writeBytes(memoPath(), file);
+    ErrorReports reports;
+    createForm();
+    QPlainTextEdit *edit = m_form->Memo;
+
+    for (const QString &step : steps) {
+        const QString argument = step.section(u':', 1);
+        if (step.startsWith(u"type:"_s)) {
+            typeAtEnd(edit, argument);
+        } else if (step.startsWith(u"ime:"_s)) {
+            commitAtEnd(edit, argument);
+        } else if (step.startsWith(u"replace:"_s)) {
+            QTextCursor cursor(edit->document());
+            cursor.select(QTextCursor::Document);
+            cursor.insertText(argument);
+        } else if (step == u"undo") {
+            QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+        } else if (step == u"tick") {
+            QVERIFY(tick(*m_form));
+            // The snapshot is the memo's text (toPlainText() would turn a no-break space
+            // into a space).
+            QCOMPARE(LastSavedText,
+                     edit->document()->toRawText().replace(QChar::ParagraphSeparator, u'\n'));
+        } else if (step == u"exit") {
+            m_form.reset();
+        } else {
+            QFAIL(qPrintable(u"unknown step "_s + step));
+        }
+    }
+
+    QCOMPARE(readBytes(memoPath()), memo);
+    QCOMPARE(QFileInfo::exists(memoPath()), !memo.isNull());
+    QCOMPARE(readBytes(backupPath()), backup);
+    QCOMPARE(QFileInfo::exists(backupPath()), !backup.isNull());
+    QCOMPARE(reports.seen, QStringList());
+}
+
+void TestMemoPersistence::intervalZeroSavesAtExitOnly()
+{
+    writeBytes(HomeSandbox::path(u"setting.ini"_s), "[SAVE]\r\nInterval=0\r\n");
+    writeBytes(memoPath(), "old");
+    createForm();
+    typeAtEnd(m_form->Memo, u"x"_s);
+    QVERIFY(!tick(*m_form));
+    QCOMPARE(readBytes(memoPath()), QByteArray("old"));
+
+    m_form.reset();
+    QCOMPARE(readBytes(memoPath()), QByteArray("oldx"));
+    QCOMPARE(readBytes(backupPath()), QByteArray("old"));
+}
+
+// A refused save is reported at every tick and leaves the snapshot, so the text is saved as
+// soon as the file can be written again.
+void TestMemoPersistence::failedTickSaveIsReportedAndRetried()
+{
+    writeBytes(memoPath(), "old");
+    setReadOnly(memoPath(), true);
+    ErrorReports reports;
+    createForm();
+    typeAtEnd(m_form->Memo, u"x"_s);
+
+    const QString report = u"Zendory: ファイル "_s + reportedMemoPath() + u" を作成できません."_s;
+    QVERIFY(tick(*m_form));
+    QCOMPARE(reports.seen, QStringList{report});
+    QCOMPARE(LastSavedText, u"old"_s);
+    QVERIFY(tick(*m_form));
+    QCOMPARE(reports.seen, QStringList(2, report));
+    QCOMPARE(readBytes(memoPath()), QByteArray("old"));
+
+    setReadOnly(memoPath(), false);
+    QVERIFY(tick(*m_form));
+    QCOMPARE(reports.seen.size(), 2);
+    QCOMPARE(readBytes(memoPath()), QByteArray("oldx"));
+    QCOMPARE(readBytes(backupPath()), QByteArray("old"));
+    QCOMPARE(LastSavedText, u"oldx"_s);
+}
+
+// A folder of that name is no memo file: the default text, no report until a save.
+void TestMemoPersistence::folderNamedMemoTxt()
+{
+    QVERIFY(QDir(QCoreApplication::applicationDirPath()).mkdir(u"memo.txt"_s));
+    ErrorReports reports;
+    createForm();
+    QVERIFY(m_form->Memo->toPlainText().startsWith(u"======================\n      Velmora"_s));
+    QCOMPARE(reports.seen, QStringList());
+
+    typeAtEnd(m_form->Memo, u"x"_s);
+    QVERIFY(tick(*m_form));
+    m_form.reset();
+    const QString report = u"Zendory: ファイル "_s + reportedMemoPath() + u" を作成できません."_s;
+    QCOMPARE(reports.seen, QStringList(2, report));
+    QVERIFY(QFileInfo(memoPath()).isDir());
+    QVERIFY(!QFileInfo::exists(backupPath()));
+}
+
+// The exit save's failure is reported, and the rest of the shutdown runs all the same.
+void TestMemoPersistence::failedExitSaveStillShutsDown()
+{
+    writeBytes(memoPath(), "old");
+    setReadOnly(memoPath(), true);
+    createForm();
+    typeAtEnd(m_form->Memo, u"x"_s);
+    QVERIFY(IniFile);
+
+    ErrorReports reports;
+    m_form.reset();
+    QCOMPARE(reports.seen, QStringList{u"Zendory: ファイル "_s + reportedMemoPath()
+                                         + u" を作成できません."_s});
+    QCOMPARE(readBytes(memoPath()), QByteArray("old"));
+    QVERIFY(!IniFile);
+    QVERIFY(!MainForm);
+}
+
+// A memo file that cannot be read is reported; then neither a tick nor the exit save may
+// write memo.txt (nor its backup) with the default text that the memo shows instead.
+void TestMemoPersistence::unreadableMemoIsNeverWritten()
+{
+    const QString home = QCoreApplication::applicationDirPath();
+    QVERIFY(QFile::setPermissions(home, QFile::Permissions(0x7777)));
+    writeBytes(memoPath(), "precious");
+    // Writable, not readable, for anyone but root.
+    QVERIFY(QFile::setPermissions(memoPath(), QFile::WriteOwner));
+
+    ErrorReports reports;
+    {
+        AsOrdinaryUser ordinary;
+        if (!ordinary.works())
+            QSKIP("cannot give up root's permission overrides here");
+        createForm();
+    }
+    QCOMPARE(reports.seen,
+             QStringList{u"Zendory: ファイル "_s + reportedMemoPath() + u" は開けません."_s});
+    QVERIFY(m_form->Memo->toPlainText().startsWith(u"======================\n      Velmora"_s));
+    QCOMPARE(LastSavedText, QString());
+    QVERIFY(!tick(*m_form));
+
+    // Back as root, the program itself is all that keeps the file.
+    typeAtEnd(m_form->Memo, u"x"_s);
+    m_form.reset();
+    QCOMPARE(reports.seen.size(), 1);
+    QCOMPARE(readBytes(memoPath()), QByteArray("precious"));
+    QVERIFY(!QFileInfo::exists(backupPath()));
+}
+
+// The settings step before the load fails (a read-only settings file); the memo is still
+// loaded and kept.
+void TestMemoPersistence::failedSettingsWriteStillLoadsTheMemo()
+{
+    writeBytes(HomeSandbox::path(u"setting.ini"_s), "[SAVE]\r\nInterval=5\r\n");
+    setReadOnly(HomeSandbox::path(u"setting.ini"_s), true);
+    writeBytes(memoPath(), "old");
+    ErrorReports reports;
+    createForm();
+    QCOMPARE(reports.seen.size(), 1);
+    QCOMPARE(m_form->Memo->toPlainText(), u"old"_s);
+
+    typeAtEnd(m_form->Memo, u"x"_s);
+    QVERIFY(tick(*m_form));
+    QCOMPARE(readBytes(memoPath()), QByteArray("oldx"));
+    QCOMPARE(reports.seen.size(), 1);
+}
+
+int main(int argc, char **argv)
+{
+    if (!HomeSandbox::isInside())
+        return HomeSandbox::run(argc, argv);
+
+    TApplication app(argc, argv);
+    TestMemoPersistence test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_memopersistence.moc"
