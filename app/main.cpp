@@ -25,6 +25,7 @@ TMainForm::TMainForm(QWidget *parent)
     // Set before the creation handler runs, which may already reach the window through it.
     MainForm = this;
     ui->setupUi(this);
+    Menu = CreateMenu();
     Memo = ui->Memo;
     Btn = ui->Btn;
     BtnE = ui->BtnE;

@@ -42,12 +42,11 @@ public:
     QPushButton *Btn = nullptr;
     QPushButton *BtnE = nullptr;
     TTimer *Timer = nullptr;
-    // The tray menu and its items. Menu is made as the window is built, after its items'
-    // initialisers, which must therefore stay above it.
+    // The tray menu and its items.
+    QMenu *Menu = nullptr;
     QAction *N1 = nullptr;
     QAction *N2 = nullptr;
     QAction *Exit1 = nullptr;
-    QMenu *Menu = CreateMenu();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -17,13 +17,6 @@ using namespace Qt::StringLiterals;
 
 NotifyIconData TrayIconData;
 
-// The window's icon lives in this static library; the linker keeps it only when registered
-// by name. (Q_INIT_RESOURCE must be used outside any namespace.)
-static void RegisterIconResources()
-{
-    Q_INIT_RESOURCE(icons);
-}
-
 namespace {
 
 // The tip as the record takes it: 64 bytes, the text followed by zero bytes.
@@ -71,10 +64,6 @@ void SetForegroundWindow(QWidget *window)
 
 QMenu *TMainForm::CreateMenu()
 {
-    // This runs while the window is being built, before its description (main.ui) loads the
-    // window's icon from these resources.
-    RegisterIconResources();
-
     QMenu *menu = new LeftButtonMenu(this);
     N1 = menu->addAction(u"設定(&C)"_s);
     N2 = menu->addSeparator();

@@ -13,13 +13,6 @@
 
 #include <algorithm>
 
-// The glyphs live in this static library; the linker keeps them only when registered by name.
-// (Q_INIT_RESOURCE must be used outside any namespace.)
-static void RegisterGlyphResources()
-{
-    Q_INIT_RESOURCE(controls);
-}
-
 namespace {
 
 // Positions of the children are in the client area, inside the field's 3-D frame; with the
@@ -56,7 +49,6 @@ void TDKNumEdit::CreateButtons()
     connect(SpinButton, &TRSpinButton::DownClick, this, [this] { SpinDownClick(SpinButton); });
     connect(SpinButton, &TRSpinButton::UpClick, this, [this] { SpinUpClick(SpinButton); });
 
-    RegisterGlyphResources();
     GlyphLoader.load(QStringLiteral(":/CU_UP"), "BMP");
     SpinButton->setUpGlyph(GlyphLoader);
     GlyphLoader.load(QStringLiteral(":/CU_DN"), "BMP");
