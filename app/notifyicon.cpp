@@ -138,9 +138,13 @@ bool Shell_NotifyIcon(NotifyIconMessage message, const NotifyIconData &data)
     QSystemTrayIcon *icon = findIcon(data);
     switch (message) {
     case NIM_ADD:
-        // Where no notification area exists now, there is no icon for the whole run: Qt
-        // would otherwise keep watching for one, and warn on platforms that have none.
-        if (icon || !data.hWnd || !QSystemTrayIcon::isSystemTrayAvailable())
+        // On X11 the icon is made even without a notification area: Qt's XEmbed icon then
+        // waits for one and shows as soon as a panel starts, also after a panel restarts
+        // (at login the memo often starts before the panel). Elsewhere Qt has no such
+        // watch, and would only warn.
+        if (icon || !data.hWnd
+            || (QGuiApplication::platformName() != u"xcb"
+                && !QSystemTrayIcon::isSystemTrayAvailable()))
             return false;
         (new NotifyIcon(data))->show();
         return true;

@@ -109,6 +109,21 @@ taskbar_lists() {
   ! xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR
 }
 
+root_win() { xwininfo -root | awk '/Window id:/ {print $4}'; }
+parent_of() { xwininfo -children -id "$1" | awk '/Parent window id:/ {print $4}'; }
+
+# tray_icon_win: the memo's tray icon. Qt's XEmbed icon is an override-redirect window of the
+# program's class that the tray host has taken in, so its parent is not the root.
+tray_icon_win() {
+  local w p
+  for w in $(xdotool search --class '^velmora$' 2>/dev/null); do
+    xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' || continue
+    p=$(parent_of "$w")
+    [ -n "$p" ] && [ "$((p))" != "$(($(root_win)))" ] && { echo "$w"; return 0; }
+  done
+  return 1
+}
+
 e2e_screenshot() { screenshot "$E2E_OUT/$1.png"; }
 
 # check WHAT CMD...: runs CMD as one assertion of the test.

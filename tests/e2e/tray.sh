@@ -9,21 +9,6 @@ source "$(dirname "$0")/lib.sh"
 OTHER_PID=
 trap '[ -n "$OTHER_PID" ] && kill "$OTHER_PID" 2>/dev/null; e2e_cleanup' EXIT
 
-root_win() { xwininfo -root | awk '/Window id:/ {print $4}'; }
-parent_of() { xwininfo -children -id "$1" | awk '/Parent window id:/ {print $4}'; }
-
-# tray_icon_win: the memo's tray icon. Qt's XEmbed icon is an override-redirect window of the
-# program's class that the tray host has taken in, so its parent is not the root.
-tray_icon_win() {
-  local w p
-  for w in $(xdotool search --class '^velmora$' 2>/dev/null); do
-    xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' || continue
-    p=$(parent_of "$w")
-    [ -n "$p" ] && [ "$((p))" != "$(($(root_win)))" ] && { echo "$w"; return 0; }
-  done
-  return 1
-}
-
 # popup_win [tip]: an open menu of the memo (or with "tip", its tip): a visible
 # override-redirect child of the root. Qt marks only the tip with a window type of its own.
 popup_win() {
