@@ -5,6 +5,8 @@
 // runs beside it from the build folder, and nothing is left behind. Each case starts from an
 // empty folder.
 #include "application.h"
+#include "../support/errorreports.h"
+#include "../support/homesandbox.h"
 #include "inifile.h"
 #include "main.h"
 #include "timer.h"
@@ -14,12 +16,9 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <memory>
 
@@ -27,20 +26,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr char SandboxVariable[] = "VELMORA_TEST_IN_SANDBOX";
 constexpr int Screen = 800;
 
 // "ＭＳ ゴシック" in CP932.
 const QByteArray DefaultFaceCp932("\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e");
 
-QString homePath(const QString &name)
-{
-    return QDir(QCoreApplication::applicationDirPath()).filePath(name);
-}
-
 QString settingsPath()
 {
-    return homePath(u"setting.ini"_s);
+    return HomeSandbox::path(u"setting.ini"_s);
 }
 
 void writeSettings(const QByteArray &bytes)
@@ -57,78 +50,6 @@ QByteArray readSettings()
 }
 
 // Empties the folder beside the executable but for the executable itself.
-void clearHome()
-{
-    const QDir home(QCoreApplication::applicationDirPath());
-    const QString self = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    for (const QFileInfo &entry :
-         home.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-        if (entry.fileName() == self)
-            continue;
-        if (entry.isDir()) {
-            QDir(entry.filePath()).removeRecursively();
-        } else {
-            QFile::setPermissions(entry.filePath(), QFile::ReadOwner | QFile::WriteOwner);
-            QFile::remove(entry.filePath());
-        }
-    }
-}
-
-// Copies the executable into a fresh temporary folder and runs the copy with the same
-// arguments; its result is this run's result.
-int runInSandbox(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    const QString copy = dir.filePath(QFileInfo(app.applicationFilePath()).fileName());
-    if (!dir.isValid() || !QFile::copy(app.applicationFilePath(), copy)
-        || !QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
-        qCritical("cannot copy the test into a temporary folder");
-        return 1;
-    }
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(SandboxVariable), u"1"_s);
-    child.setProcessEnvironment(environment);
-    child.start(copy, app.arguments().mid(1));
-    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit) {
-        qCritical("the test copy did not finish: %s", qPrintable(child.errorString()));
-        return 1;
-    }
-    return child.exitCode();
-}
-
-// Closes every modal message box that comes up while it lives, noting what each said.
-class MessageBoxCloser
-{
-public:
-    struct Seen
-    {
-        QString title;
-        QString text;
-        QMessageBox::Icon icon;
-    };
-
-    MessageBoxCloser()
-    {
-        // Polls, rather than a single shot, so a box opened late is closed all the same.
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            boxes.append({box->windowTitle(), box->text(), box->icon()});
-            box->done(QMessageBox::Ok);
-        });
-        m_timer.start(20);
-    }
-
-    QList<Seen> boxes;
-
-private:
-    QTimer m_timer;
-};
-
 } // namespace
 
 class TestMainForm : public QObject
@@ -171,20 +92,20 @@ void TestMainForm::initTestCase()
 
 void TestMainForm::init()
 {
-    clearHome();
+    HomeSandbox::clear();
 }
 
 void TestMainForm::cleanup()
 {
     m_form.reset();
-    clearHome();
+    HomeSandbox::clear();
 }
 
 void TestMainForm::createForm()
 {
-    MessageBoxCloser closer;
+    ErrorReports reports;
     m_form = std::make_unique<TMainForm>();
-    QCOMPARE(closer.boxes.size(), 0);
+    QCOMPARE(reports.seen, QStringList());
     QCOMPARE(MainForm, m_form.get());
 }
 
@@ -449,13 +370,10 @@ void TestMainForm::unwritableSettingsFileReported()
     }
 
     {
-        MessageBoxCloser closer;
+        ErrorReports reports;
         m_form = std::make_unique<TMainForm>();
-        QCOMPARE(closer.boxes.size(), 1);
-        const MessageBoxCloser::Seen &box = closer.boxes.front();
-        QCOMPARE(box.text, settingsPath() + u" に書き込めません."_s);
-        QCOMPARE(box.title, u"Zendory"_s);
-        QCOMPARE(box.icon, QMessageBox::Critical);
+        // One error box, captioned with the program's title.
+        QCOMPARE(reports.seen, QStringList{u"Zendory: "_s + settingsPath() + u" に書き込めません."_s});
     }
 
     TMainForm &form = *m_form;
@@ -472,8 +390,8 @@ void TestMainForm::unwritableSettingsFileReported()
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet(SandboxVariable))
-        return runInSandbox(argc, argv);
+    if (!HomeSandbox::isInside())
+        return HomeSandbox::run(argc, argv);
 
     TApplication app(argc, argv);
     TestMainForm test;
