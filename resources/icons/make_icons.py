@@ -165,7 +165,7 @@ def main():
         f.write(svg())
     with open("velmora-16.png", "wb") as f:
         f.write(png([[c + (255,) if c else (0, 0, 0, 0) for c in row] for row in art]))
-    for size in (32, 48, 128, 256):
+    for size in (32, 48, 64, 128, 256):
         with open(f"velmora-{size}.png", "wb") as f:
             f.write(png(rgba(size)))
 
