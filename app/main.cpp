@@ -3,6 +3,7 @@
 #include "ui_main.h"
 
 #include "application.h"
+#include "caretblink.h"
 #include "inifile.h"
 #include "platformerror.h"
 #include "taskbar.h"
@@ -29,6 +30,8 @@ TMainForm::TMainForm(QWidget *parent)
     Memo = ui->Memo;
     Btn = ui->Btn;
     BtnE = ui->BtnE;
+    // The text cursor rests after 10 s without input, so that an idle memo does not wake.
+    new CaretBlink(Memo);
     Timer = new TTimer(this);
     Timer->SetEnabled(false);
 
