@@ -45,14 +45,6 @@ TCFGForm::TCFGForm(QWidget *parent)
     for (TDKNumEdit *field : findChildren<TDKNumEdit *>())
         field->setButtonColor(palette().color(QPalette::Button));
 
-    // Captions are never cut off: like the toolkit's auto-sized labels, a label (and here a
-    // check box too) grows to its text where the desktop's font is wider than the Windows one
-    // the layout was drawn for.
-    for (QWidget *captioned : findChildren<QWidget *>()) {
-        if (qobject_cast<QLabel *>(captioned) || qobject_cast<QCheckBox *>(captioned))
-            captioned->resize(captioned->size().expandedTo(captioned->sizeHint()));
-    }
-
     // A fixed client area; the window manager then offers neither resizing nor maximising.
     setFixedSize(413, 273);
     // The designed place of the first showing. Qt remembers where the user leaves it.
@@ -66,6 +58,28 @@ TCFGForm::~TCFGForm()
 {
     if (CFGForm == this)
         CFGForm = nullptr;
+}
+
+void TCFGForm::showEvent(QShowEvent *event)
+{
+    // Measuring the captions loads fonts: done when the dialog is first shown, not while the
+    // program starts.
+    if (!m_captionsFitted) {
+        FitCaptions();
+        m_captionsFitted = true;
+    }
+    QWidget::showEvent(event);
+}
+
+void TCFGForm::FitCaptions()
+{
+    // Captions are never cut off: like the toolkit's auto-sized labels, a label (and here a
+    // check box too) grows to its text where the desktop's font is wider than the Windows one
+    // the layout was drawn for.
+    for (QWidget *captioned : findChildren<QWidget *>()) {
+        if (qobject_cast<QLabel *>(captioned) || qobject_cast<QCheckBox *>(captioned))
+            captioned->resize(captioned->size().expandedTo(captioned->sizeHint()));
+    }
 }
 
 void TCFGForm::Btn_OKClick()

@@ -55,8 +55,15 @@ public:
     QCheckBox *Chk_CBV = nullptr;
     QCheckBox *Chk_EBV = nullptr;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    // Widens the captions that the desktop's font makes longer than their designed width.
+    void FitCaptions();
+
     std::unique_ptr<Ui::TCFGForm> ui;
+    bool m_captionsFitted = false;
 };
 
 // The settings dialog, from start-up to the end of the program.
