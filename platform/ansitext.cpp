@@ -218,6 +218,7 @@ QString fromCp932(QByteArrayView bytes)
 bool toCp932(const QString &text, QByteArray &out)
 {
     const Cp932Tables *t = nullptr;
+    bool keptRawBytes = false;
     QByteArray result(text.size() * 2, Qt::Uninitialized);
     char *dst = result.data();
     for (QChar qc : text) {
@@ -228,6 +229,7 @@ bool toCp932(const QString &text, QByteArray &out)
         }
         if (isRawByte(c)) {
             *dst++ = char(c & 0xFF);
+            keptRawBytes = true;
             continue;
         }
         if (!t)
@@ -240,6 +242,12 @@ bool toCp932(const QString &text, QByteArray &out)
         *dst++ = char(code & 0xFF);
     }
     result.truncate(dst - result.data());
+    // A kept byte can join the byte after it into another character (a lone lead byte before
+    // a character whose code differs from the one the file had), and a private-use character
+    // that did not come from a file can stand for a byte such as LF or zero: such a text has
+    // no CP932 form that reads back as itself.
+    if (keptRawBytes && fromCp932(result) != text)
+        return false;
     out = std::move(result);
     return true;
 }
@@ -259,7 +267,9 @@ QString decode(QByteArrayView bytes)
 QByteArray encode(const QString &text)
 {
     QByteArray bytes;
-    if (toCp932(text, bytes))
+    // CP932 bytes that happen to be valid UTF-8 (half-width katakana "ﾃｽ" is C3 BD, "ý" in
+    // UTF-8) would be read back as another text: such a text is written as UTF-8 instead.
+    if (toCp932(text, bytes) && !looksLikeUtf8(bytes))
         return bytes;
     return text.toUtf8();
 }

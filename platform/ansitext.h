@@ -12,7 +12,8 @@ namespace AnsiText {
 // Decodes CP932 bytes.
 QString fromCp932(QByteArrayView bytes);
 
-// Encodes to CP932; false (and `out` untouched) when a character has no CP932 form.
+// Encodes to CP932; false (and `out` untouched) when a character has no CP932 form, or when
+// the kept bytes of the text would not read back as it.
 bool toCp932(const QString &text, QByteArray &out);
 
 // True for bytes that are valid UTF-8 and hold at least one non-ASCII byte.
@@ -21,8 +22,8 @@ bool looksLikeUtf8(QByteArrayView bytes);
 // What the program reads: UTF-8 where `looksLikeUtf8`, CP932 otherwise.
 QString decode(QByteArrayView bytes);
 
-// What the program writes: CP932 where it can hold the text, UTF-8 (no BOM) otherwise,
-// so that no character is ever lost.
+// What the program writes: CP932 where it can hold the text and `decode` reads it back as
+// that text, UTF-8 (no BOM) otherwise, so that no character is ever lost or changed.
 QByteArray encode(const QString &text);
 
 } // namespace AnsiText

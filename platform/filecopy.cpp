@@ -22,11 +22,11 @@ bool linkOver(const QString &existingFileName, const QString &newFileName)
     ::unlink(temporary.constData());
     if (::link(source.constData(), temporary.constData()) != 0)
         return false;
-    if (::rename(temporary.constData(), target.constData()) != 0) {
-        ::unlink(temporary.constData());
-        return false;
-    }
-    return true;
+    const bool renamed = ::rename(temporary.constData(), target.constData()) == 0;
+    // When the target already is another name of the source (the copy before a save that
+    // then failed), rename() succeeds without doing anything and the temporary name stays.
+    ::unlink(temporary.constData());
+    return renamed;
 }
 
 bool copyBytes(const QString &existingFileName, const QString &newFileName)

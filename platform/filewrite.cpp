@@ -22,7 +22,9 @@ Failure replaceWithReason(const QString &fileName, const QByteArray &content)
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return Failure::Create;
-    if (file.write(content) != content.size()) {
+    // Flushed here and checked: Qt 6.4's commit() overlooks a failure of its own last flush
+    // (the last bytes of a small file on a full disk) and renames the short file into place.
+    if (file.write(content) != content.size() || !file.flush()) {
         file.cancelWriting();
         return Failure::Write;
     }

@@ -7,8 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cstring>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -62,8 +60,9 @@ namespace MemoFile {
 
 Content fromBytes(QByteArrayView raw)
 {
-    if (const void *zero = std::memchr(raw.data(), 0, size_t(raw.size())))
-        raw = raw.first(static_cast<const char *>(zero) - raw.data());
+    // An empty file reads as a null array, whose null data pointer memchr must not get.
+    if (const qsizetype zero = raw.indexOf('\0'); zero >= 0)
+        raw = raw.first(zero);
     Content content;
     content.bytes = withCrLfBreaks(raw);
     content.text = AnsiText::decode(content.bytes);

@@ -7,6 +7,9 @@ VELMORA_DESKTOP_PACKAGES=(xvfb icewm xdotool x11-utils x11-xserver-utils imagema
                           fonts-ipafont-gothic)
 # Checks of what the tests produce.
 VELMORA_CHECK_PACKAGES=(desktop-file-utils)
+# The reliability suite: clang with libFuzzer and its sanitizer runtimes (fuzz/), and the
+# session-management library of the test session manager (tests/reliability/sessionend.cpp).
+VELMORA_RELIABILITY_PACKAGES=(clang libclang-rt-14-dev libsm-dev)
 
 # ensure_packages PACKAGE...: installs, in one apt call, those that are not installed yet.
 ensure_packages() {

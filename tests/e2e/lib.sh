@@ -86,15 +86,23 @@ e2e_key() { xdotool key --clearmodifiers "$@"; }
 # e2e_type TEXT: types TEXT. Each distinct non-ASCII character is first bound to a spare
 # keycode, which keeps Japanese reliable where plain `xdotool type` drops characters.
 e2e_type() {
-  local text=$1 code=200 ch bindings=()
+  e2e_bind_keys "$1" || return
+  xdotool type --delay "${E2E_TYPE_DELAY:-15}" "$1"
+}
+
+# e2e_bind_keys TEXT: binds each distinct non-ASCII character of TEXT to a spare keycode, for
+# a caller that runs `xdotool type` itself (in the background, say).
+e2e_bind_keys() {
+  local code=200 ch bindings=()
   while IFS= read -r ch; do
     [ -n "$ch" ] || continue
     bindings+=(-e "keycode $code = $(printf 'U%04X' "'$ch") $(printf 'U%04X' "'$ch")")
     code=$((code + 1))
-  done < <(printf '%s' "$text" | grep -o '[^ -~]' | sort -u)
+  done < <(printf '%s' "$1" | grep -o '[^ -~]' | sort -u)
   ((code <= 256)) || { echo "e2e_type: too many distinct non-ASCII characters" >&2; return 2; }
-  ((${#bindings[@]})) && xmodmap "${bindings[@]}" && sleep 0.2
-  xdotool type --delay "${E2E_TYPE_DELAY:-15}" "$text"
+  if ((${#bindings[@]})); then
+    xmodmap "${bindings[@]}" && sleep 0.2
+  fi
 }
 
 # win_geom WIN: "X Y WIDTH HEIGHT" of the window on the screen.

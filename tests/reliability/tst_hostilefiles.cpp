@@ -1,0 +1,280 @@
+// Hostile files under the real memo window (offscreen): settings files and memo files of random
+// bytes, huge lines, zero bytes, broken CP932 and UTF-8, and values at the 32-bit limits; a
+// folder that may not be written; and a memo of 100 MB (only with VELMORA_SOAK set: slow).
+// Nothing crashes, the window stays within what the window system takes, the settings file is
+// written back readable, and a memo that was loaded, typed in and saved loads again as the very
+// text it was.
+//
+// The window keeps its files beside the executable, so this test runs itself as a copy in a
+// fresh temporary folder (HomeSandbox).
+#include "../support/errorreports.h"
+#include "../support/homesandbox.h"
+#include "../support/ordinaryuser.h"
+#include "memoform.h"
+
+#include "application.h"
+#include "inifile.h"
+#include "main.h"
+#include "memofile.h"
+#include "memosettings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <limits>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace MemoForm;
+
+namespace {
+
+QString memoPath() { return HomeSandbox::path(u"memo.txt"_s); }
+QString backupPath() { return HomeSandbox::path(u"backup.txt"_s); }
+QString settingsPath() { return HomeSandbox::path(u"setting.ini"_s); }
+
+QByteArray randomBytes(qsizetype size, quint32 seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator random(seed);
+    random.fillRange(reinterpret_cast<quint32 *>(bytes.data()), size / 4);
+    return bytes;
+}
+
+// A settings file with every key that holds a number set to `value`.
+QByteArray everyNumberAt(const QByteArray &value)
+{
+    QByteArray file;
+    for (const char *section : {"Setting", "BG", "FONT", "BAR", "SAVE"}) {
+        file += QByteArray("[") + section + "]\r\n";
+        for (const char *key : {"TOP", "LEFT", "W", "H", "R", "G", "B", "SIZE", "YOKO", "TATE",
+                                "CONF_Visible", "END_Visible", "Interval"})
+            file += QByteArray(key) + "=" + value + "\r\n";
+    }
+    return file;
+}
+
+} // namespace
+
+class TestHostileFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void hostileSettingsFile_data();
+    void hostileSettingsFile();
+    void hostileMemoFile_data();
+    void hostileMemoFile();
+    void readOnlyFolder();
+    void hugeMemo();
+
+private:
+    void createForm();
+
+    std::unique_ptr<TMainForm> m_form;
+};
+
+void TestHostileFiles::initTestCase()
+{
+    TApplication::Title = u"Zendory"_s;
+}
+
+void TestHostileFiles::init()
+{
+    HomeSandbox::clear();
+    LastSavedText.clear();
+}
+
+void TestHostileFiles::cleanup()
+{
+    {
+        ErrorReports reports;
+        m_form.reset();
+    }
+    HomeSandbox::clear();
+}
+
+void TestHostileFiles::createForm()
+{
+    m_form = std::make_unique<TMainForm>();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+}
+
+void TestHostileFiles::hostileSettingsFile_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+
+    constexpr auto intMin = std::numeric_limits<int>::min();
+    constexpr auto intMax = std::numeric_limits<int>::max();
+    QTest::newRow("random bytes") << randomBytes(64 * 1024, 1);
+    QTest::newRow("random bytes in a section")
+        << "[Setting]\r\nTOP=" + randomBytes(4096, 2) + "\r\n[SAVE]\r\ninterval=" + randomBytes(64, 3);
+    QTest::newRow("a line of 4 MB") << "[FONT]\r\nNAME=" + QByteArray(4 << 20, 'A') + "\r\n";
+    const char zeros[] = "[Setting]\0\r\nTOP=1\0 2\r\n[FONT]\r\nNAME=a\0b\r\n[SAVE]\r\nInterval=\0";
+    QTest::newRow("zero bytes") << QByteArray(zeros, sizeof zeros - 1);
+    QTest::newRow("broken CP932 and UTF-8")
+        << QByteArray("[FONT]\r\nNAME=\x81\xff\xe3\x81 \xc3(\r\n[\x82]\r\n\xfd=\x80\r\n");
+    QTest::newRow("every number at the smallest") << everyNumberAt(QByteArray::number(intMin));
+    QTest::newRow("every number at the largest") << everyNumberAt(QByteArray::number(intMax));
+    QTest::newRow("every number at the largest hexadecimal") << everyNumberAt("$FFFFFFFF");
+    QTest::newRow("every number at the top bit") << everyNumberAt("0x80000000");
+}
+
+// Start-up with such a file: no error, the window within what X takes and on the screen, the
+// memo loaded, and the settings file written back as the settings in use.
+void TestHostileFiles::hostileSettingsFile()
+{
+    QFETCH(QByteArray, settings);
+
+    QVERIFY(writeBytes(settingsPath(), settings));
+    QVERIFY(writeBytes(memoPath(), "kept\r\n"));
+    ErrorReports reports;
+    createForm();
+    QCOMPARE(reports.seen, QStringList());
+
+    const QRect bounds = m_form->geometry();
+    QVERIFY2(bounds.left() >= -32768 && bounds.top() >= -32768 && bounds.left() < 800 - 100
+                 && bounds.top() < 800 - 100,
+             qPrintable(u"placed at %1, %2"_s.arg(bounds.left()).arg(bounds.top())));
+    QVERIFY(bounds.width() >= 1 && bounds.height() >= 1 && bounds.width() <= 32767
+            && bounds.height() <= 32767);
+    QVERIFY(m_form->Timer->Interval() >= 0);
+    QCOMPARE(m_form->Memo->toPlainText(), u"kept\n"_s);
+
+    TMemoSettings written;
+    ReadMemoSettings(TIniFile(settingsPath()), written);
+    QCOMPARE(written, MemoSettings);
+
+    m_form.reset();
+    QCOMPARE(readBytes(memoPath()), QByteArray("kept\r\n"));
+    QCOMPARE(reports.seen, QStringList());
+}
+
+void TestHostileFiles::hostileMemoFile_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("typed");
+
+    QTest::newRow("random bytes") << randomBytes(1 << 20, 4) << u"typed"_s;
+    QTest::newRow("a line of 2 MB") << QByteArray("word ").repeated(400000) << u"漢字"_s;
+    // Laid out by Qt in a time that grows with the square of the length (minutes for 1 MB).
+    QTest::newRow("a line of 64 kB without a space") << QByteArray(64 << 10, 'x') << u"y"_s;
+    QTest::newRow("lone CR breaks, many lines") << QByteArray(200000, '\r') << u"end"_s;
+    QTest::newRow("broken CP932") << QByteArray("\x81\x20\x82\xff\xa0\x80\xfd\x81") << u"x"_s;
+    QTest::newRow("UTF-8 cut short") << QByteArray("\xe6\xbc\xa2\xe5\xad") << u"x"_s;
+    // Each once turned into another text on the way through the file.
+    QTest::newRow("a byte CP932 lacks before a character with two codes")
+        << QByteArray("\x82\xfa\x4a") << u"x"_s;
+    QTest::newRow("half-width katakana that reads as UTF-8") << QByteArray() << u"ﾃｽ"_s;
+    QTest::newRow("a private-use character that stands for a line break")
+        << QByteArray("a") << u"\uF70Ab"_s;
+}
+
+// Loaded, typed at the end, saved at a tick: backup.txt is the file as it was, and memo.txt
+// loads again as the text the memo showed.
+void TestHostileFiles::hostileMemoFile()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, typed);
+
+    QVERIFY(writeBytes(memoPath(), file));
+    ErrorReports reports;
+    createForm();
+    const QString loaded = MemoFile::fromBytes(file).text;
+    QCOMPARE(m_form->Memo->toPlainText(), loaded);
+
+    typeAtEnd(m_form->Memo, typed);
+    QVERIFY(tick(*m_form));
+    QCOMPARE(readBytes(backupPath()), file);
+    m_form.reset();
+    QCOMPARE(MemoFile::load(memoPath()).text, loaded + typed);
+
+    createForm();
+    QCOMPARE(m_form->Memo->toPlainText(), loaded + typed);
+    QCOMPARE(reports.seen, QStringList());
+}
+
+// A folder that may not be written (for anyone but root): the save is reported at every tick,
+// memo.txt and backup.txt stay as they were, and the text is saved once the folder may be
+// written again.
+void TestHostileFiles::readOnlyFolder()
+{
+    const QString home = QCoreApplication::applicationDirPath();
+    QVERIFY(writeBytes(memoPath(), "old"));
+    QVERIFY(writeBytes(backupPath(), "older"));
+    QVERIFY(QFile::setPermissions(memoPath(), QFile::Permissions(0x6666)));
+    createForm();
+    typeAtEnd(m_form->Memo, u"x"_s);
+
+    ErrorReports reports;
+    QVERIFY(QFile::setPermissions(home, QFile::Permissions(0x5555)));
+    {
+        AsOrdinaryUser ordinary;
+        if (!ordinary.works())
+            QSKIP("cannot give up root's permission overrides here");
+        QVERIFY(tick(*m_form));
+        QVERIFY(tick(*m_form));
+    }
+    const QString report = u"Zendory: ファイル "_s + home + u"//memo.txt を作成できません."_s;
+    QCOMPARE(reports.seen, QStringList(2, report));
+    QCOMPARE(readBytes(memoPath()), QByteArray("old"));
+    QCOMPARE(readBytes(backupPath()), QByteArray("older"));
+    QCOMPARE(LastSavedText, u"old"_s);
+
+    QVERIFY(QFile::setPermissions(home, QFile::Permissions(0x7777)));
+    QVERIFY(tick(*m_form));
+    QCOMPARE(reports.seen.size(), 2);
+    QCOMPARE(readBytes(memoPath()), QByteArray("oldx"));
+    QCOMPARE(readBytes(backupPath()), QByteArray("old"));
+}
+
+// A memo of 100 MB: it loads (or, beyond the memo's capacity, is reported and never written),
+// an edit is saved whole, and the backup is the file as it was.
+void TestHostileFiles::hugeMemo()
+{
+    if (!qEnvironmentVariableIsSet("VELMORA_SOAK"))
+        QSKIP("slow; runs with the soak label (VELMORA_SOAK=1)");
+    QByteArray file;
+    const QByteArray line("\x83\x81\x83\x82\x82\xcc\x88\xea\x8d\x73 0123456789 abcdefghij\r\n");
+    file.reserve(100 << 20);
+    while (file.size() < (100 << 20))
+        file += line;
+    QVERIFY(writeBytes(memoPath(), file));
+
+    ErrorReports reports;
+    createForm();
+    if (!reports.seen.isEmpty()) {
+        QCOMPARE(reports.seen, QStringList{u"Zendory: 文字列の大きさが メモ の制限を越えました."_s});
+        m_form.reset();
+        QCOMPARE(readBytes(memoPath()), file);
+        return;
+    }
+    const qsizetype lines = file.size() / line.size();
+    QCOMPARE(m_form->Memo->document()->characterCount() - 1,
+             lines * MemoFile::fromBytes(line).text.size());
+    typeAtEnd(m_form->Memo, u"end"_s);
+    QVERIFY(tick(*m_form));
+    QCOMPARE(readBytes(memoPath()), file + "end");
+    QCOMPARE(readBytes(backupPath()), file);
+    m_form.reset();
+    QCOMPARE(reports.seen, QStringList());
+}
+
+int main(int argc, char **argv)
+{
+    if (!HomeSandbox::isInside())
+        return HomeSandbox::run(argc, argv);
+
+    TApplication app(argc, argv);
+    TestHostileFiles test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_hostilefiles.moc"
