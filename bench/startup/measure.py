@@ -344,8 +344,8 @@ def main():
     if len(args.floor) != 1:
         parser.error("give exactly one --floor")
 
-    programs = [Program(kind, *spec) for kind in ("floor", "ours", "peer")
-                for spec in getattr(args, kind)]
+    programs = [Program(kind, *entry) for kind in ("floor", "ours", "peer")
+                for entry in getattr(args, kind)]
     display = XDisplay()
     try:
         measure_startup(programs, display, args)
