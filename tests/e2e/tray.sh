@@ -41,8 +41,14 @@ other_in_front() { stacked_above "$OTHER_WIN" "$MEMO_WIN"; }
 # cover_memo: the other window takes the keyboard and goes over the memo. (A click on it
 # would only give it the keyboard: IceWM does not raise on click by default.)
 cover_memo() {
-  xdotool windowactivate "$OTHER_WIN" windowraise "$OTHER_WIN"
-  wait_for 5 eval 'other_in_front && is_active "$OTHER_WIN"'
+  wait_for 10 raise_other
+}
+# raise_other: one try at putting the other window in front; under load the window manager may
+# not have taken the window in yet, so the caller tries again.
+raise_other() {
+  xdotool windowactivate "$OTHER_WIN" windowraise "$OTHER_WIN" 2>/dev/null
+  sleep 0.2
+  other_in_front && is_active "$OTHER_WIN"
 }
 
 # point_at_icon: the pointer rests on the middle of the icon.
