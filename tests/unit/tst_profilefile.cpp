@@ -1,5 +1,6 @@
 // The settings file object (TIniFile), which reads and writes the file through the
 // profile-file rules, and the seventeen settings on top of it.
+#include "../support/defaultsettings.h"
 #include "inifile.h"
 #include "memosettings.h"
 #include "platformerror.h"
@@ -19,9 +20,6 @@ using namespace Qt::StringLiterals;
 Q_DECLARE_METATYPE(std::optional<QByteArray>)
 
 namespace {
-
-// "ＭＳ ゴシック" in CP932.
-const QByteArray DefaultFaceCp932("\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e");
 
 void writeBytes(const QString &path, const QByteArray &bytes)
 {
@@ -246,28 +244,7 @@ void TestProfileFile::freshFileHoldsDefaultsInOrder()
     ReadMemoSettings(ini, settings);
     WriteMemoSettings(ini, settings);
 
-    const QByteArray expected = "[Setting]\r\n"
-                                "TOP=100\r\n"
-                                "LEFT=500\r\n"
-                                "W=250\r\n"
-                                "H=250\r\n"
-                                "CONF_Visible=1\r\n"
-                                "END_Visible=1\r\n"
-                                "[BG]\r\n"
-                                "R=255\r\n"
-                                "G=255\r\n"
-                                "B=255\r\n"
-                                "[FONT]\r\n"
-                                "R=0\r\n"
-                                "G=0\r\n"
-                                "B=0\r\n"
-                                "SIZE=10\r\n"
-                                "NAME=" + DefaultFaceCp932 + "\r\n"
-                                "[BAR]\r\n"
-                                "YOKO=0\r\n"
-                                "TATE=0\r\n"
-                                "[SAVE]\r\n"
-                                "interval=30\r\n";
+    const QByteArray expected = DefaultSettingsFile();
     QCOMPARE(readBytes(m_path), expected);
 
     TMemoSettings reread;

@@ -4,6 +4,7 @@
 // fresh temporary folder: the settings file it makes and reads is its own, whatever else
 // runs beside it from the build folder, and nothing is left behind. Each case starts from an
 // empty folder.
+#include "../support/defaultsettings.h"
 #include "application.h"
 #include "../support/errorreports.h"
 #include "../support/homesandbox.h"
@@ -27,9 +28,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int Screen = 800;
-
-// "ＭＳ ゴシック" in CP932.
-const QByteArray DefaultFaceCp932("\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e");
 
 QString settingsPath()
 {
@@ -129,28 +127,7 @@ void TestMainForm::freshStartAppliesDefaultsAndWritesExampleFile()
     QVERIFY(form.BtnE->isVisibleTo(&form));
     QCOMPARE(form.Timer->Interval(), 30000);
 
-    QCOMPARE(readSettings(), QByteArray("[Setting]\r\n"
-                                        "TOP=100\r\n"
-                                        "LEFT=500\r\n"
-                                        "W=250\r\n"
-                                        "H=250\r\n"
-                                        "CONF_Visible=1\r\n"
-                                        "END_Visible=1\r\n"
-                                        "[BG]\r\n"
-                                        "R=255\r\n"
-                                        "G=255\r\n"
-                                        "B=255\r\n"
-                                        "[FONT]\r\n"
-                                        "R=0\r\n"
-                                        "G=0\r\n"
-                                        "B=0\r\n"
-                                        "SIZE=10\r\n"
-                                        "NAME=" + DefaultFaceCp932 + "\r\n"
-                                        "[BAR]\r\n"
-                                        "YOKO=0\r\n"
-                                        "TATE=0\r\n"
-                                        "[SAVE]\r\n"
-                                        "interval=30\r\n"));
+    QCOMPARE(readSettings(), DefaultSettingsFile());
 }
 
 void TestMainForm::geometryClippedToScreen_data()
