@@ -58,6 +58,12 @@ point_at_icon() {
   xdotool mousemove 0 0
   xdotool mousemove --sync $((x + w / 2)) $((y + h / 2))
 }
+# find_other: sets OTHER_WIN to the other window. xdotool's search dies on a window that goes
+# away during its walk (the window manager's frames come and go), so the caller tries again.
+find_other() {
+  OTHER_WIN=$(xdotool search --onlyvisible --class '^Xmessage$' 2>/dev/null | head -n1)
+  [ -n "$OTHER_WIN" ]
+}
 memo_running() { kill -0 "$MEMO_PID" 2>/dev/null; }
 # file_is FILE PRINTF_FORMAT: FILE holds exactly these bytes.
 file_is() { cmp -s "$1" <(printf "$2"); }
@@ -97,8 +103,7 @@ e2e_screenshot tray-tip
 
 # A left click raises the memo over another window, on the release.
 xmessage -geometry 300x200+450+80 'another window' 2>/dev/null & OTHER_PID=$!
-wait_for 10 xdotool search --onlyvisible --class '^Xmessage$' || exit 1
-OTHER_WIN=$(xdotool search --onlyvisible --class '^Xmessage$' | head -n1)
+wait_for 10 find_other || exit 1
 check "another window covers the memo" cover_memo
 point_at_icon
 xdotool mousedown 1
