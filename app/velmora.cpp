@@ -3,6 +3,8 @@
 #include "cfg.h"
 #include "main.h"
 #include "signalwatcher.h"
+#include "singleinstance.h"
+#include "traymessages.h"
 
 using namespace Qt::StringLiterals;
 
@@ -15,10 +17,18 @@ int main(int argc, char *argv[])
         qputenv("QT_XCB_NO_MITSHM", "1");
     TApplication application(argc, argv);
     TApplication::Title = u"Zendory"_s;
+    // One memo per folder: a second start brings the running memo to the front and ends
+    // before it reads or writes a file.
+    SingleInstance instance(QCoreApplication::applicationDirPath());
+    if (instance.role() == SingleInstance::Role::Second)
+        return 0;
     // SIGTERM, SIGINT and SIGHUP end the program through its normal shutdown.
     SignalWatcher signalWatcher([](int) { TApplication::Terminate(); });
 
     auto *mainForm = new TMainForm;
+    // As a left click on the tray icon does.
+    QObject::connect(&instance, &SingleInstance::anotherStarted, mainForm,
+                     [mainForm] { mainForm->TrayIconmsg(TrayMessages::WM_LBUTTONUP); });
     // The settings dialog, hidden until the settings command shows it.
     CFGForm = new TCFGForm;
 

@@ -25,6 +25,7 @@ mkdir -p "$E2E_OUT"
 
 e2e_cleanup() {
   [ -n "$MEMO_PID" ] && kill -9 "$MEMO_PID" 2>/dev/null
+  [ -n "$OTHER_PID" ] && kill "$OTHER_PID" 2>/dev/null
   desktop_stop
   rm -rf "$E2E_WORK"
 }
@@ -130,6 +131,47 @@ tray_icon_win() {
     [ -n "$p" ] && [ "$((p))" != "$(($(root_win)))" ] && { echo "$w"; return 0; }
   done
   return 1
+}
+
+# --- Another window, to cover the memo and see it come to the front again.
+OTHER_PID=
+OTHER_WIN=
+# other_window_open: an xmessage window; OTHER_WIN is its id.
+other_window_open() {
+  xmessage -geometry 300x200+450+80 'another window' 2>/dev/null &
+  OTHER_PID=$!
+  wait_for 10 find_other
+}
+# find_other: sets OTHER_WIN to the other window. xdotool's search dies on a window that goes
+# away during its walk (the window manager's frames come and go), so the caller tries again.
+find_other() {
+  OTHER_WIN=$(xdotool search --onlyvisible --class '^Xmessage$' 2>/dev/null | head -n1)
+  [ -n "$OTHER_WIN" ]
+}
+# stacked_above A B: window A lies above window B in the window manager's stacking order.
+stacked_above() {
+  local w n=0 above=0 below=0
+  for w in $(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,/ /g'); do
+    n=$((n + 1))
+    ((w == $1)) && above=$n
+    ((w == $2)) && below=$n
+  done
+  ((above && below && above > below))
+}
+is_active() { xprop -root _NET_ACTIVE_WINDOW | grep -qi "$(printf '0x%x' "$1")\$"; }
+memo_in_front() { stacked_above "$MEMO_WIN" "$OTHER_WIN" && is_active "$MEMO_WIN"; }
+other_in_front() { stacked_above "$OTHER_WIN" "$MEMO_WIN"; }
+# cover_memo: the other window takes the keyboard and goes over the memo. (A click on it
+# would only give it the keyboard: IceWM does not raise on click by default.)
+cover_memo() {
+  wait_for 10 raise_other
+}
+# raise_other: one try at putting the other window in front; under load the window manager may
+# not have taken the window in yet, so the caller tries again.
+raise_other() {
+  xdotool windowactivate "$OTHER_WIN" windowraise "$OTHER_WIN" 2>/dev/null
+  sleep 0.2
+  other_in_front && is_active "$OTHER_WIN"
 }
 
 e2e_screenshot() { screenshot "$E2E_OUT/$1.png"; }

@@ -6,9 +6,6 @@
 # ends the program through the normal shutdown.
 source "$(dirname "$0")/lib.sh"
 
-OTHER_PID=
-trap '[ -n "$OTHER_PID" ] && kill "$OTHER_PID" 2>/dev/null; e2e_cleanup' EXIT
-
 # popup_win [tip]: an open menu of the memo (or with "tip", its tip): a visible
 # override-redirect child of the root. Qt marks only the tip with a window type of its own.
 popup_win() {
@@ -25,44 +22,12 @@ popup_win() {
 menu_open() { popup_win >/dev/null; }
 menu_closed() { ! menu_open; }
 
-# stacked_above A B: window A lies above window B in the window manager's stacking order.
-stacked_above() {
-  local w n=0 above=0 below=0
-  for w in $(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,/ /g'); do
-    n=$((n + 1))
-    ((w == $1)) && above=$n
-    ((w == $2)) && below=$n
-  done
-  ((above && below && above > below))
-}
-is_active() { xprop -root _NET_ACTIVE_WINDOW | grep -qi "$(printf '0x%x' "$1")\$"; }
-memo_in_front() { stacked_above "$MEMO_WIN" "$OTHER_WIN" && is_active "$MEMO_WIN"; }
-other_in_front() { stacked_above "$OTHER_WIN" "$MEMO_WIN"; }
-# cover_memo: the other window takes the keyboard and goes over the memo. (A click on it
-# would only give it the keyboard: IceWM does not raise on click by default.)
-cover_memo() {
-  wait_for 10 raise_other
-}
-# raise_other: one try at putting the other window in front; under load the window manager may
-# not have taken the window in yet, so the caller tries again.
-raise_other() {
-  xdotool windowactivate "$OTHER_WIN" windowraise "$OTHER_WIN" 2>/dev/null
-  sleep 0.2
-  other_in_front && is_active "$OTHER_WIN"
-}
-
 # point_at_icon: the pointer rests on the middle of the icon.
 point_at_icon() {
   local x y w h
   read -r x y w h < <(win_geom "$ICON_WIN")
   xdotool mousemove 0 0
   xdotool mousemove --sync $((x + w / 2)) $((y + h / 2))
-}
-# find_other: sets OTHER_WIN to the other window. xdotool's search dies on a window that goes
-# away during its walk (the window manager's frames come and go), so the caller tries again.
-find_other() {
-  OTHER_WIN=$(xdotool search --onlyvisible --class '^Xmessage$' 2>/dev/null | head -n1)
-  [ -n "$OTHER_WIN" ]
 }
 memo_running() { kill -0 "$MEMO_PID" 2>/dev/null; }
 # file_is FILE PRINTF_FORMAT: FILE holds exactly these bytes.
@@ -102,8 +67,7 @@ check "pointing at the icon shows its tip" wait_for 5 popup_win tip
 e2e_screenshot tray-tip
 
 # A left click raises the memo over another window, on the release.
-xmessage -geometry 300x200+450+80 'another window' 2>/dev/null & OTHER_PID=$!
-wait_for 10 find_other || exit 1
+other_window_open || exit 1
 check "another window covers the memo" cover_memo
 point_at_icon
 xdotool mousedown 1

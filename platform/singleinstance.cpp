@@ -1,0 +1,136 @@
+#include "singleinstance.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QLoggingCategory>
+#include <QSocketNotifier>
+
+#include <algorithm>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+// Fills ADDR with NAME in the abstract namespace; returns the address length.
+socklen_t abstractAddress(sockaddr_un &addr, const QByteArray &name)
+{
+    std::memset(&addr, 0, sizeof addr);
+    addr.sun_family = AF_UNIX;
+    // sun_path[0] stays zero: that is what makes the name abstract.
+    const size_t length = std::min<size_t>(size_t(name.size()), sizeof addr.sun_path - 1);
+    std::memcpy(addr.sun_path + 1, name.constData(), length);
+    return socklen_t(offsetof(sockaddr_un, sun_path) + 1 + length);
+}
+
+// The user on the other end of a connected socket, or -1 when it cannot be told.
+uid_t peerUid(int fd)
+{
+    ucred credentials = {};
+    socklen_t length = sizeof credentials;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
+        return uid_t(-1);
+    return credentials.uid;
+}
+
+int newSocket()
+{
+    return ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+}
+
+// Binds and listens on NAME; the socket, or -1 with errno set.
+int listenOn(const QByteArray &name)
+{
+    const int fd = newSocket();
+    if (fd < 0)
+        return -1;
+    sockaddr_un addr;
+    const socklen_t length = abstractAddress(addr, name);
+    if (::bind(fd, reinterpret_cast<const sockaddr *>(&addr), length) != 0
+        || ::listen(fd, 8) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+enum class Holder { Ours, Foreign, Gone };
+
+// Connects to the holder of NAME, which asks it to come to the front when it is ours.
+Holder connectTo(const QByteArray &name)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return Holder::Gone;
+    sockaddr_un addr;
+    const socklen_t length = abstractAddress(addr, name);
+    Holder holder = Holder::Gone;
+    if (::connect(fd, reinterpret_cast<const sockaddr *>(&addr), length) == 0)
+        holder = peerUid(fd) == ::geteuid() ? Holder::Ours : Holder::Foreign;
+    ::close(fd);
+    return holder;
+}
+
+} // namespace
+
+QByteArray SingleInstance::socketName(const QString &folder, uid_t uid)
+{
+    const QByteArray path = QDir::cleanPath(folder).toUtf8();
+    const QByteArray digest =
+        QCryptographicHash::hash(path, QCryptographicHash::Sha256).toHex().left(32);
+    return "velmora-" + QByteArray::number(uint(uid)) + '-' + digest;
+}
+
+SingleInstance::SingleInstance(const QString &folder, QObject *parent) : QObject(parent)
+{
+    const QByteArray name = socketName(folder, ::geteuid());
+    // The holder may end between a failed bind and the connect; a few rounds settle it.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        m_listenFd = listenOn(name);
+        if (m_listenFd >= 0) {
+            m_role = Role::First;
+            m_notifier = new QSocketNotifier(m_listenFd, QSocketNotifier::Read, this);
+            connect(m_notifier, &QSocketNotifier::activated, this, &SingleInstance::acceptPending);
+            return;
+        }
+        if (errno != EADDRINUSE)
+            break;
+        switch (connectTo(name)) {
+        case Holder::Ours:
+            m_role = Role::Second;
+            return;
+        case Holder::Foreign:
+            // Someone else's socket under our name cannot speak for this folder.
+            qWarning("velmora: another user holds this folder's name; running unguarded");
+            m_role = Role::Unguarded;
+            return;
+        case Holder::Gone:
+            break;
+        }
+    }
+    m_role = Role::Unguarded;
+}
+
+SingleInstance::~SingleInstance()
+{
+    if (m_listenFd >= 0)
+        ::close(m_listenFd);
+}
+
+void SingleInstance::acceptPending()
+{
+    int fd;
+    while ((fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC)) >= 0) {
+        const bool sameUser = peerUid(fd) == ::geteuid();
+        ::close(fd);
+        // Only this user's own later start may bring the memo to the front.
+        if (sameUser)
+            emit anotherStarted();
+    }
+}
