@@ -52,6 +52,14 @@ wait_for() {
   return 1
 }
 
+# capture VAR CMD...: runs CMD and keeps what it printed in VAR; true when CMD succeeded and
+# printed something. With wait_for it retries a look-up that xdotool can lose to a window
+# vanishing during its walk.
+capture() {
+  local out
+  out=$("${@:2}") && [ -n "$out" ] && printf -v "$1" '%s' "$out"
+}
+
 # window_of_pid PID NAME: the visible window called NAME that belongs to process PID.
 window_of_pid() {
   local w

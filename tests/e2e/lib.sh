@@ -52,11 +52,10 @@ e2e_memo_start() {
     setsid "$dir/velmora" >>"$dir/stderr.log" 2>&1) &
   MEMO_PID=$!
   MEMO_STATUS=
-  if ! wait_for 20 window_of_pid "$MEMO_PID" Zendory; then
+  if ! wait_for 20 capture MEMO_WIN window_of_pid "$MEMO_PID" Zendory; then
     echo "the memo window did not appear" >&2
     return 1
   fi
-  MEMO_WIN=$(window_of_pid "$MEMO_PID" Zendory)
 }
 
 # e2e_memo_wait_exit [SECONDS]: true when the memo ended within SECONDS; sets MEMO_STATUS.
@@ -140,14 +139,9 @@ OTHER_WIN=
 other_window_open() {
   xmessage -geometry 300x200+450+80 'another window' 2>/dev/null &
   OTHER_PID=$!
-  wait_for 10 find_other
+  wait_for 10 capture OTHER_WIN xmessage_win
 }
-# find_other: sets OTHER_WIN to the other window. xdotool's search dies on a window that goes
-# away during its walk (the window manager's frames come and go), so the caller tries again.
-find_other() {
-  OTHER_WIN=$(xdotool search --onlyvisible --class '^Xmessage$' 2>/dev/null | head -n1)
-  [ -n "$OTHER_WIN" ]
-}
+xmessage_win() { xdotool search --onlyvisible --class '^Xmessage$' 2>/dev/null | head -n1; }
 # stacked_above A B: window A lies above window B in the window manager's stacking order.
 stacked_above() {
   local w n=0 above=0 below=0

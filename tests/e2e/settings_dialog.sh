@@ -31,8 +31,7 @@ pixel_at() {
 # dialog.
 open_dialog() {
   e2e_click_widget "$MEMO_WIN" "$1" "$2"
-  wait_for 10 window_of_pid "$MEMO_PID" "$DIALOG_TITLE" || return 1
-  DIALOG_WIN=$(window_of_pid "$MEMO_PID" "$DIALOG_TITLE")
+  wait_for 10 capture DIALOG_WIN window_of_pid "$MEMO_PID" "$DIALOG_TITLE"
 }
 
 # click_dialog X Y: clicks at X, Y in the dialog's client area.

@@ -57,8 +57,7 @@ printf 'before\r\n' >"$memo/memo.txt"
 # No autosave ticks: the exit save alone writes memo.txt.
 printf '[SAVE]\r\nInterval=0\r\n' >"$memo/setting.ini"
 e2e_memo_start "$memo" || exit 1
-check "the icon is in the tray" wait_for 10 tray_icon_win
-ICON_WIN=$(tray_icon_win)
+check "the icon is in the tray" wait_for 10 capture ICON_WIN tray_icon_win
 read -r _ _ icon_w icon_h < <(win_geom "$ICON_WIN")
 check "... at a tray icon's size" test "$icon_w" -le 32 -a "$icon_h" -le 32
 
@@ -88,8 +87,7 @@ sleep 0.7
 check "a right press on the icon does nothing" eval 'other_in_front && menu_closed'
 xdotool mouseup 3
 check "the right release brings the memo to the front" wait_for 5 memo_in_front
-check "... and opens the menu" wait_for 5 menu_open
-MENU_WIN=$(popup_win)
+check "... and opens the menu" wait_for 5 capture MENU_WIN popup_win
 eval "$(xdotool getmouselocation --shell)"
 read -r menu_x menu_y menu_w menu_h < <(win_geom "$MENU_WIN")
 # The cursor is on the taskbar, which Qt keeps the menu off: it opens just below it.
