@@ -5,6 +5,7 @@
 #include "application.h"
 #include "caretblink.h"
 #include "inifile.h"
+#include "longlines.h"
 #include "platformerror.h"
 #include "taskbar.h"
 #include "timer.h"
@@ -32,6 +33,8 @@ TMainForm::TMainForm(QWidget *parent)
     BtnE = ui->BtnE;
     // The text cursor rests after 10 s without input, so that an idle memo does not wake.
     new CaretBlink(Memo);
+    // A line too long to wrap at word boundaries in reasonable time is wrapped anywhere.
+    new LongLineGuard(Memo);
     Timer = new TTimer(this);
     Timer->SetEnabled(false);
 
