@@ -46,7 +46,8 @@ void TMainForm::Update_Setting(bool FromDialog)
 {
     // 1. Only from the dialog's OK: take every setting from it. A field still being typed in
     // gives its current value, which it keeps clamped to its range while the text changes.
-    if (FromDialog) {
+    // The dialog exists only once opened; before that there is nothing to take.
+    if (FromDialog && CFGForm) {
         MemoSettings.W = CFGForm->Edt_W->Value();
         MemoSettings.H = CFGForm->Edt_H->Value();
         MemoSettings.Top = CFGForm->Edt_Top->Value();

@@ -11,9 +11,10 @@
 
 void TMainForm::BtnClick()
 {
-    // The dialog lives from start-up to the end; outside that there is nothing to fill.
+    // The dialog is made on its first opening, hidden and at its designed place, and then
+    // lives to the end of the program.
     if (!CFGForm)
-        return;
+        CFGForm = new TCFGForm;
     TCFGForm &form = *CFGForm;
 
     // The geometry as the window has it now; every field clamps what it is given, so the

@@ -29,13 +29,14 @@ int main(int argc, char *argv[])
     // As a left click on the tray icon does.
     QObject::connect(&instance, &SingleInstance::anotherStarted, mainForm,
                      [mainForm] { mainForm->TrayIconmsg(TrayMessages::WM_LBUTTONUP); });
-    // The settings dialog, hidden until the settings command shows it.
-    CFGForm = new TCFGForm;
+    // The settings dialog is made by the first settings command (TMainForm::BtnClick), not
+    // here: building it hidden would slow every start for a dialog most runs never open.
 
     mainForm->show();
     const int exitCode = application.exec();
 
-    // The later-created dialog goes first, as the Windows toolkit destroys the forms.
+    // The later-created dialog, if it was made, goes first, as the Windows toolkit destroys
+    // the forms.
     delete CFGForm;
     delete mainForm;
     return exitCode;

@@ -14,8 +14,8 @@ namespace Ui { class TCFGForm; }
 // The settings dialog: a small fixed-size window that shows copies of the memo's settings and
 // hands them to the memo window on OK. It is modeless and a plain top-level widget rather than
 // a QDialog, so that Esc closes nothing and Enter presses a button only while it has the focus.
-// It is created hidden once at start-up and only ever shown and hidden after that; the memo
-// window fills it (TMainForm::BtnClick) and reads it back (TMainForm::Update_Setting).
+// The memo window creates it on the first opening and only ever shows and hides it after
+// that; it fills it (TMainForm::BtnClick) and reads it back (TMainForm::Update_Setting).
 // The close box hides it, as a close does to any widget; the close is accepted, never
 // refused, because the application's quit closes every window first and a refusal would
 // veto it (the program never quits on a last window closed).
@@ -66,5 +66,5 @@ private:
     bool m_captionsFitted = false;
 };
 
-// The settings dialog, from start-up to the end of the program.
+// The settings dialog, from its first opening to the end of the program; null before.
 extern TCFGForm *CFGForm;

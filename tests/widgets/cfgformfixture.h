@@ -30,11 +30,11 @@ inline int iniInteger(const QString &section, const QString &key)
     return TIniFile(iniPath()).ReadInteger(section, key, std::numeric_limits<int>::min());
 }
 
-// The memo window, shown, and the hidden dialog, as the entry routine makes them.
+// The memo window, shown, as the entry routine makes it; the dialog comes with its first
+// opening.
 inline void createForms()
 {
     new TMainForm;
-    CFGForm = new TCFGForm;
     MainForm->show();
 }
 
@@ -47,7 +47,8 @@ inline void destroyForms()
 // A fresh settings file, applied, with the dialog hidden.
 inline void resetForms()
 {
-    CFGForm->hide();
+    if (CFGForm)
+        CFGForm->hide();
     QFile::remove(iniPath());
     ReadMemoSettings(*IniFile, MemoSettings);
     MainForm->Update_Setting(false);

@@ -286,12 +286,14 @@ void TestCfgForm::failingWriteKeepsTheDialogOpen()
     QCOMPARE(MemoSettings.BG_R, 10);
 }
 
-// First shown at the designed place, then wherever the user left it.
+// Made by its first opening, first shown at the designed place, then wherever the user
+// left it.
 void TestCfgForm::placeIsKept()
 {
     delete CFGForm;
-    CFGForm = new TCFGForm;
     MainForm->BtnClick();
+    QVERIFY(CFGForm);
+    QVERIFY(CFGForm->isVisible());
     QCOMPARE(CFGForm->pos(), QPoint(299, 149));
     QCOMPARE(CFGForm->size(), QSize(413, 273));
     QCOMPARE(CFGForm->minimumSize(), CFGForm->maximumSize());
