@@ -27,21 +27,24 @@ void ReadMemoSettings(const TIniFile &ini, TMemoSettings &s)
 
 void WriteMemoSettings(TIniFile &ini, const TMemoSettings &s)
 {
-    ini.WriteInteger(u"Setting"_s, u"TOP"_s, s.Top);
-    ini.WriteInteger(u"Setting"_s, u"LEFT"_s, s.Left);
-    ini.WriteInteger(u"Setting"_s, u"W"_s, s.W);
-    ini.WriteInteger(u"Setting"_s, u"H"_s, s.H);
-    ini.WriteInteger(u"BG"_s, u"R"_s, s.BG_R);
-    ini.WriteInteger(u"BG"_s, u"G"_s, s.BG_G);
-    ini.WriteInteger(u"BG"_s, u"B"_s, s.BG_B);
-    ini.WriteInteger(u"FONT"_s, u"R"_s, s.FT_R);
-    ini.WriteInteger(u"FONT"_s, u"G"_s, s.FT_G);
-    ini.WriteInteger(u"FONT"_s, u"B"_s, s.FT_B);
-    ini.WriteInteger(u"FONT"_s, u"SIZE"_s, s.FT_SIZE);
-    ini.WriteBool(u"BAR"_s, u"YOKO"_s, s.SCY);
-    ini.WriteBool(u"BAR"_s, u"TATE"_s, s.SCT);
-    ini.WriteBool(u"Setting"_s, u"CONF_Visible"_s, s.CBV);
-    ini.WriteBool(u"Setting"_s, u"END_Visible"_s, s.EBV);
-    ini.WriteString(u"FONT"_s, u"NAME"_s, s.FT_NAME);
-    ini.WriteInteger(u"SAVE"_s, u"interval"_s, s.SAVE);
+    // One replacement of the file for all keys: each replacement waits for the disk.
+    TIniFile::Batch batch;
+    batch.WriteInteger(u"Setting"_s, u"TOP"_s, s.Top);
+    batch.WriteInteger(u"Setting"_s, u"LEFT"_s, s.Left);
+    batch.WriteInteger(u"Setting"_s, u"W"_s, s.W);
+    batch.WriteInteger(u"Setting"_s, u"H"_s, s.H);
+    batch.WriteInteger(u"BG"_s, u"R"_s, s.BG_R);
+    batch.WriteInteger(u"BG"_s, u"G"_s, s.BG_G);
+    batch.WriteInteger(u"BG"_s, u"B"_s, s.BG_B);
+    batch.WriteInteger(u"FONT"_s, u"R"_s, s.FT_R);
+    batch.WriteInteger(u"FONT"_s, u"G"_s, s.FT_G);
+    batch.WriteInteger(u"FONT"_s, u"B"_s, s.FT_B);
+    batch.WriteInteger(u"FONT"_s, u"SIZE"_s, s.FT_SIZE);
+    batch.WriteBool(u"BAR"_s, u"YOKO"_s, s.SCY);
+    batch.WriteBool(u"BAR"_s, u"TATE"_s, s.SCT);
+    batch.WriteBool(u"Setting"_s, u"CONF_Visible"_s, s.CBV);
+    batch.WriteBool(u"Setting"_s, u"END_Visible"_s, s.EBV);
+    batch.WriteString(u"FONT"_s, u"NAME"_s, s.FT_NAME);
+    batch.WriteInteger(u"SAVE"_s, u"interval"_s, s.SAVE);
+    ini.Write(batch);
 }

@@ -31,6 +31,6 @@ struct TMemoSettings
 // The start-up read: the seventeen keys in the file's order, each with its default.
 void ReadMemoSettings(const TIniFile &ini, TMemoSettings &settings);
 
-// The write of all settings, in the same order. A refused write throws and leaves the keys
-// after it unwritten.
+// The write of all settings, in the same order, as one replacement of the file. A refused
+// write throws and leaves the file as it was.
 void WriteMemoSettings(TIniFile &ini, const TMemoSettings &settings);

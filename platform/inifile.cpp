@@ -43,25 +43,54 @@ bool TIniFile::ReadBool(const QString &section, const QString &key, bool def) co
 
 void TIniFile::WriteString(const QString &section, const QString &key, const QString &value)
 {
-    bool readable = false;
-    const QByteArray old = readAll(m_fileName, &readable);
-    // A file that exists but cannot be read is never replaced by one made without it.
-    if (readable) {
-        const QByteArray content = ProfileText::update(old, AnsiText::encode(section),
-                                                       AnsiText::encode(key),
-                                                       AnsiText::encode(value));
-        if (FileWrite::replace(m_fileName, content, old))
-            return;
-    }
-    throw EPlatformError(QStringLiteral("%1 に書き込めません").arg(m_fileName));
+    Batch batch;
+    batch.WriteString(section, key, value);
+    Write(batch);
 }
 
 void TIniFile::WriteInteger(const QString &section, const QString &key, int value)
 {
-    WriteString(section, key, QString::number(value));
+    Batch batch;
+    batch.WriteInteger(section, key, value);
+    Write(batch);
 }
 
 void TIniFile::WriteBool(const QString &section, const QString &key, bool value)
 {
+    Batch batch;
+    batch.WriteBool(section, key, value);
+    Write(batch);
+}
+
+void TIniFile::Batch::WriteString(const QString &section, const QString &key,
+                                  const QString &value)
+{
+    m_entries.append({section, key, value});
+}
+
+void TIniFile::Batch::WriteInteger(const QString &section, const QString &key, int value)
+{
+    WriteString(section, key, QString::number(value));
+}
+
+void TIniFile::Batch::WriteBool(const QString &section, const QString &key, bool value)
+{
     WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void TIniFile::Write(const Batch &batch)
+{
+    bool readable = false;
+    const QByteArray old = readAll(m_fileName, &readable);
+    // A file that exists but cannot be read is never replaced by one made without it.
+    if (readable) {
+        QByteArray content = old;
+        for (const Batch::Entry &entry : batch.m_entries)
+            content = ProfileText::update(content, AnsiText::encode(entry.section),
+                                          AnsiText::encode(entry.key),
+                                          AnsiText::encode(entry.value));
+        if (FileWrite::replace(m_fileName, content, old))
+            return;
+    }
+    throw EPlatformError(QStringLiteral("%1 に書き込めません").arg(m_fileName));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 // A settings file in the Windows profile format. It holds only the file's name: every read
@@ -21,6 +22,30 @@ public:
     void WriteString(const QString &section, const QString &key, const QString &value);
     void WriteInteger(const QString &section, const QString &key, int value);
     void WriteBool(const QString &section, const QString &key, bool value);
+
+    // Keys gathered to be written together by Write().
+    class Batch
+    {
+    public:
+        void WriteString(const QString &section, const QString &key, const QString &value);
+        void WriteInteger(const QString &section, const QString &key, int value);
+        void WriteBool(const QString &section, const QString &key, bool value);
+
+    private:
+        friend class TIniFile;
+        struct Entry
+        {
+            QString section;
+            QString key;
+            QString value;
+        };
+        QList<Entry> m_entries;
+    };
+
+    // Writes the batch's keys in their order: the file ends as writing them one by one would
+    // leave it, but is replaced (and waited for on the disk) once rather than once per key.
+    // Throws as the single writes do; the file is then as it was.
+    void Write(const Batch &batch);
 
     // Every write is already on disk; kept for the shutdown step that releases the file.
     void UpdateFile() {}
