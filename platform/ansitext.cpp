@@ -2,13 +2,15 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <iconv.h>
 #include <memory>
-#include <vector>
+#include <string>
 
-// The conversions run through tables that are read out of iconv's CP932 once, on first use:
-// a memo of several megabytes then converts in a tight loop instead of through iconv's
-// per-call machinery, and the mapping stays iconv's own.
+// The conversions ask iconv's own CP932 one character at a time and keep every answer, in
+// tables whose rows are made as they are first needed: a memo of several megabytes converts
+// in a tight loop instead of through iconv's per-call machinery, while a start that converts
+// only a font name asks about those few characters rather than the whole code space.
 namespace {
 
 constexpr char16_t RawByteBase = 0xF700;
@@ -47,20 +49,6 @@ private:
     iconv_t m_cd;
 };
 
-struct Cp932Tables
-{
-    // Single bytes: their character, or 0 (not a character of its own). Byte 0 maps to 0 too.
-    std::array<char16_t, 256> single{};
-    // Lead bytes: index into `pairs`, or -1.
-    std::array<int, 256> leadIndex{};
-    // Per lead byte, per trail byte: the character, or 0 (no such pair).
-    std::vector<std::array<char16_t, 256>> pairs;
-    // Per BMP character: its code (one byte, or lead * 256 + trail), or 0 (none). Only
-    // characters that decode back to themselves are here, so an encoded text always reads
-    // back as it was written.
-    std::vector<std::uint16_t> encode;
-};
-
 char16_t utf16Unit(const std::basic_string<char> &utf16)
 {
     if (utf16.size() != 2)
@@ -69,64 +57,117 @@ char16_t utf16Unit(const std::basic_string<char> &utf16)
                     | static_cast<unsigned char>(utf16[1]) << 8);
 }
 
-std::unique_ptr<Cp932Tables> buildTables()
+// 65536 entries in 256 rows of 256, each row made (zeroed) when one of its entries is first
+// reached. An entry of 0 is a question not asked yet.
+template <typename T>
+class LazyTable
 {
-    auto t = std::make_unique<Cp932Tables>();
-    t->leadIndex.fill(-1);
-    IconvOne decoder("UTF-16LE", "CP932");
-    IconvOne encoder("CP932", "UTF-16LE");
-
-    for (int b = 1; b < 256; ++b) {
-        const char byte = char(b);
-        const char16_t c = utf16Unit(decoder.convert(&byte, 1));
-        if (c != 0 && !isRawByte(c)) {
-            t->single[b] = c;
-            continue;
-        }
-        // A byte that decodes to nothing alone may lead a pair.
-        std::array<char16_t, 256> row{};
-        bool any = false;
-        for (int trail = 1; trail < 256; ++trail) {
-            const char pair[2] = {byte, char(trail)};
-            const char16_t pc = utf16Unit(decoder.convert(pair, 2));
-            if (pc != 0 && !isRawByte(pc)) {
-                row[trail] = pc;
-                any = true;
-            }
-        }
-        if (any) {
-            t->leadIndex[b] = int(t->pairs.size());
-            t->pairs.push_back(row);
-        }
+public:
+    T &operator[](unsigned index)
+    {
+        std::unique_ptr<Row> &row = m_rows[index >> 8];
+        if (!row)
+            row = std::make_unique<Row>();
+        return (*row)[index & 0xFF];
     }
 
-    // iconv chooses the code of a character that has two (the NEC and IBM rows); ask it.
-    t->encode.assign(0x10000, 0);
-    auto addEncoding = [&](char16_t c) {
-        if (t->encode[c] != 0)
-            return;
-        const char unit[2] = {char(c & 0xFF), char(c >> 8)};
-        const std::basic_string<char> code = encoder.convert(unit, 2);
-        if (code.size() == 1)
-            t->encode[c] = static_cast<unsigned char>(code[0]);
-        else if (code.size() == 2)
-            t->encode[c] = std::uint16_t(static_cast<unsigned char>(code[0]) << 8
-                                         | static_cast<unsigned char>(code[1]));
-    };
-    for (char16_t c : t->single)
-        if (c != 0)
-            addEncoding(c);
-    for (const auto &row : t->pairs)
-        for (char16_t c : row)
-            if (c != 0)
-                addEncoding(c);
-    return t;
-}
+private:
+    using Row = std::array<T, 256>;
+    std::array<std::unique_ptr<Row>, 256> m_rows;
+};
 
-const Cp932Tables &tables()
+class Cp932Tables
 {
-    static const std::unique_ptr<Cp932Tables> instance = buildTables();
-    return *instance;
+public:
+    // The character of a byte on its own, or 0 (not a character of its own: maybe a lead byte).
+    char16_t single(unsigned char b)
+    {
+        char16_t c = m_single[b];
+        if (c == NotAsked) [[unlikely]]
+            c = m_single[b] = askSingle(b);
+        return c == None ? 0 : c;
+    }
+
+    // The character of a lead byte (one that is no character of its own) and a trail byte,
+    // or 0 (no such pair).
+    char16_t pair(unsigned char lead, unsigned char trail)
+    {
+        char16_t &entry = m_pairs[lead << 8 | trail];
+        char16_t c = entry;
+        if (c == NotAsked) [[unlikely]]
+            c = entry = askPair(lead, trail);
+        return c == None ? 0 : c;
+    }
+
+    // The code of a BMP character (one byte, or lead * 256 + trail), or 0 (none). iconv
+    // chooses the code of a character that has two (the NEC and IBM rows); a character has
+    // a code only where that code decodes back to it, so an encoded text always reads back
+    // as it was written.
+    std::uint16_t code(char16_t c)
+    {
+        std::uint16_t &entry = m_codes[c];
+        std::uint16_t code = entry;
+        if (code == NotAsked) [[unlikely]]
+            code = entry = askCode(c);
+        return code == None ? 0 : code;
+    }
+
+private:
+    // Neither answer is a real one: U+FFFF is no character that CP932 has, and 0xFF leads no
+    // pair.
+    static constexpr std::uint16_t NotAsked = 0;
+    static constexpr std::uint16_t None = 0xFFFF;
+
+    static char16_t answer(const std::basic_string<char> &utf16)
+    {
+        const char16_t c = utf16Unit(utf16);
+        return c == 0 || isRawByte(c) ? None : c;
+    }
+
+    // The questions to iconv, kept out of the lookups above so that those stay small enough
+    // to be inlined into the conversion loops.
+    [[gnu::noinline]] char16_t askSingle(unsigned char b)
+    {
+        const char byte = char(b);
+        return b == 0 ? None : answer(m_decoder.convert(&byte, 1));
+    }
+
+    [[gnu::noinline]] char16_t askPair(unsigned char lead, unsigned char trail)
+    {
+        const char bytes[2] = {char(lead), char(trail)};
+        return trail == 0 ? None : answer(m_decoder.convert(bytes, 2));
+    }
+
+    [[gnu::noinline]] std::uint16_t askCode(char16_t c)
+    {
+        if (c == 0)
+            return None;
+        const char unit[2] = {char(c & 0xFF), char(c >> 8)};
+        const std::basic_string<char> code = m_encoder.convert(unit, 2);
+        if (code.size() == 1) {
+            const auto b = static_cast<unsigned char>(code[0]);
+            return single(b) == c ? b : None;
+        }
+        if (code.size() == 2) {
+            const auto lead = static_cast<unsigned char>(code[0]);
+            const auto trail = static_cast<unsigned char>(code[1]);
+            if (single(lead) == 0 && pair(lead, trail) == c)
+                return std::uint16_t(lead << 8 | trail);
+        }
+        return None;
+    }
+
+    IconvOne m_decoder{"UTF-16LE", "CP932"};
+    IconvOne m_encoder{"CP932", "UTF-16LE"};
+    std::array<char16_t, 256> m_single{};
+    LazyTable<char16_t> m_pairs;
+    LazyTable<std::uint16_t> m_codes;
+};
+
+Cp932Tables &tables()
+{
+    static Cp932Tables instance;
+    return instance;
 }
 
 bool isAscii(QByteArrayView bytes)
@@ -182,7 +223,7 @@ QString fromCp932(QByteArrayView bytes)
     if (isAscii(bytes))
         return QString::fromLatin1(bytes.data(), bytes.size());
 
-    const Cp932Tables &t = tables();
+    Cp932Tables &t = tables();
     QString out(bytes.size(), Qt::Uninitialized);
     char16_t *dst = reinterpret_cast<char16_t *>(out.data());
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
@@ -194,14 +235,13 @@ QString fromCp932(QByteArrayView bytes)
             ++p;
             continue;
         }
-        if (const char16_t c = t.single[b]) {
+        if (const char16_t c = t.single(b)) {
             *dst++ = c;
             ++p;
             continue;
         }
-        const int lead = t.leadIndex[b];
-        if (lead >= 0 && p + 1 < end) {
-            if (const char16_t c = t.pairs[lead][p[1]]) {
+        if (p + 1 < end) {
+            if (const char16_t c = t.pair(b, p[1])) {
                 *dst++ = c;
                 p += 2;
                 continue;
@@ -217,7 +257,7 @@ QString fromCp932(QByteArrayView bytes)
 
 bool toCp932(const QString &text, QByteArray &out)
 {
-    const Cp932Tables *t = nullptr;
+    Cp932Tables *t = nullptr;
     bool keptRawBytes = false;
     QByteArray result(text.size() * 2, Qt::Uninitialized);
     char *dst = result.data();
@@ -234,7 +274,7 @@ bool toCp932(const QString &text, QByteArray &out)
         }
         if (!t)
             t = &tables();
-        const std::uint16_t code = t->encode[c];
+        const std::uint16_t code = t->code(c);
         if (code == 0)
             return false;
         if (code > 0xFF)

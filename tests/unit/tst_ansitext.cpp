@@ -54,10 +54,12 @@ void TestAnsiText::cp932()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
 
-    QCOMPARE(AnsiText::fromCp932(bytes), text);
+    // Encoded first: the conversion learns its table entries as it goes, and the first
+    // question about each of these characters is then an encoding one.
     QByteArray encoded("untouched");
     QVERIFY(AnsiText::toCp932(text, encoded));
     QCOMPARE(encoded, bytes);
+    QCOMPARE(AnsiText::fromCp932(bytes), text);
     QCOMPARE(AnsiText::encode(text), bytes);
 }
 
