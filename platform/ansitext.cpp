@@ -311,6 +311,10 @@ QByteArray encode(const QString &text)
     // UTF-8) would be read back as another text: such a text is written as UTF-8 instead.
     if (toCp932(text, bytes) && !looksLikeUtf8(bytes))
         return bytes;
+    // A text that begins with U+FEFF would read back without it, taken for a byte-order
+    // mark: a mark of its own goes before it.
+    if (text.startsWith(QChar::ByteOrderMark))
+        return "\xEF\xBB\xBF" + text.toUtf8();
     return text.toUtf8();
 }
 

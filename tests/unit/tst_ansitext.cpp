@@ -101,22 +101,28 @@ void TestAnsiText::undecodableBytesRoundTrip()
 void TestAnsiText::textOutsideCp932_data()
 {
     QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("written");
 
-    QTest::newRow("hangul") << u"한국어"_s;
-    QTest::newRow("emoji") << u"memo 😀"_s;
-    QTest::newRow("Japanese with one outside character") << u"ＭＳ ゴシック €"_s;
+    QTest::newRow("hangul") << u"한국어"_s << u"한국어"_s.toUtf8();
+    QTest::newRow("emoji") << u"memo 😀"_s << u"memo 😀"_s.toUtf8();
+    QTest::newRow("Japanese with one outside character")
+        << u"ＭＳ ゴシック €"_s << u"ＭＳ ゴシック €"_s.toUtf8();
+    // Read back, a leading U+FEFF is taken for a byte-order mark and dropped: it needs one.
+    QTest::newRow("a leading U+FEFF") << u"\uFEFFmemo"_s << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFmemo");
+    QTest::newRow("U+FEFF alone") << u"\uFEFF"_s << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF");
+    QTest::newRow("U+FEFF further on") << u"a\uFEFF"_s << QByteArray("a\xEF\xBB\xBF");
 }
 
 void TestAnsiText::textOutsideCp932()
 {
     QFETCH(QString, text);
+    QFETCH(QByteArray, written);
 
     QByteArray out("untouched");
     QVERIFY(!AnsiText::toCp932(text, out));
     QCOMPARE(out, QByteArray("untouched"));
 
-    const QByteArray written = AnsiText::encode(text);
-    QCOMPARE(written, text.toUtf8());
+    QCOMPARE(AnsiText::encode(text), written);
     QCOMPARE(AnsiText::decode(written), text);
 }
 
