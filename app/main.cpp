@@ -4,6 +4,7 @@
 
 #include "application.h"
 #include "caretblink.h"
+#include "iconfile.h"
 #include "inifile.h"
 #include "longlines.h"
 #include "platformerror.h"
@@ -27,6 +28,9 @@ TMainForm::TMainForm(QWidget *parent)
     // Set before the creation handler runs, which may already reach the window through it.
     MainForm = this;
     ui->setupUi(this);
+    // Read here rather than by the window description: Qt's own reader would first look
+    // through every image plugin installed, at every start.
+    setWindowIcon(IconFile::load(u":/icons/memo.ico"_s));
     Menu = CreateMenu();
     Memo = ui->Memo;
     Btn = ui->Btn;
