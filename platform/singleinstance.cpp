@@ -60,12 +60,13 @@ int listenOn(const QByteArray &name)
     return fd;
 }
 
-enum class Holder { Ours, Foreign, Gone };
+enum class Holder { Ours, Foreign, Busy, Gone };
 
-// Connects to the holder of NAME, which asks it to come to the front when it is ours.
+// Connects to the holder of NAME, which asks it to come to the front when it is ours. Never
+// waits: a holder that has stopped taking connections (its queue is full) is Busy.
 Holder connectTo(const QByteArray &name)
 {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int fd = newSocket();
     if (fd < 0)
         return Holder::Gone;
     sockaddr_un addr;
@@ -73,6 +74,8 @@ Holder connectTo(const QByteArray &name)
     Holder holder = Holder::Gone;
     if (::connect(fd, reinterpret_cast<const sockaddr *>(&addr), length) == 0)
         holder = peerUid(fd) == ::geteuid() ? Holder::Ours : Holder::Foreign;
+    else if (errno == EAGAIN)
+        holder = Holder::Busy;
     ::close(fd);
     return holder;
 }
@@ -103,6 +106,9 @@ SingleInstance::SingleInstance(const QString &folder, QObject *parent) : QObject
             break;
         switch (connectTo(name)) {
         case Holder::Ours:
+        case Holder::Busy:
+            // A memo that does not answer still holds the folder: a second one would
+            // overwrite its text.
             m_role = Role::Second;
             return;
         case Holder::Foreign:
@@ -119,6 +125,7 @@ SingleInstance::SingleInstance(const QString &folder, QObject *parent) : QObject
 
 SingleInstance::~SingleInstance()
 {
+    delete m_notifier;
     if (m_listenFd >= 0)
         ::close(m_listenFd);
 }

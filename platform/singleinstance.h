@@ -19,7 +19,7 @@ class SingleInstance : public QObject
 public:
     enum class Role {
         First,     // this program holds the folder; anotherStarted() tells of later starts
-        Second,    // another program of this user holds the folder and has been told
+        Second,    // another program holds the folder (and has been told, when it answers)
         Unguarded, // the name is unusable (held by another user, no sockets): run on alone
     };
 

@@ -21,6 +21,7 @@ private slots:
     void secondStartInTheSameFolderIsToldOff();
     void otherFoldersRunSideBySide();
     void theNameIsFreeAgainOnceTheFirstEnds();
+    void aMemoThatDoesNotAnswerStillHoldsTheFolder();
     void anotherUserNeitherRaisesNorHoldsTheMemo();
 
 private:
@@ -71,6 +72,19 @@ void TestSingleInstance::theNameIsFreeAgainOnceTheFirstEnds()
     }
     SingleInstance next(folder);
     QCOMPARE(next.role(), SingleInstance::Role::First);
+}
+
+void TestSingleInstance::aMemoThatDoesNotAnswerStillHoldsTheFolder()
+{
+    const QString folder = m_dir.filePath(u"busy"_s);
+    SingleInstance first(folder);
+    QSignalSpy started(&first, &SingleInstance::anotherStarted);
+    // Without the event loop the first takes no connection: its queue fills, and the later
+    // starts must neither wait for it nor run beside it.
+    for (int i = 0; i < 40; ++i)
+        QCOMPARE(SingleInstance(folder).role(), SingleInstance::Role::Second);
+    // Once it answers, it comes to the front for those it took.
+    QVERIFY(started.wait(2000));
 }
 
 // Runs BODY in a child process as the user "nobody"; its exit code.
