@@ -7,7 +7,7 @@
 // TMPDIR on the tmpfs); where no tmpfs can be mounted, every case is skipped with the reason.
 #include "../support/errorreports.h"
 #include "../support/homesandbox.h"
-#include "memoform.h"
+#include "../support/memoform.h"
 
 #include "application.h"
 #include "main.h"

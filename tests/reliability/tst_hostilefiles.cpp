@@ -10,7 +10,7 @@
 #include "../support/errorreports.h"
 #include "../support/homesandbox.h"
 #include "../support/ordinaryuser.h"
-#include "memoform.h"
+#include "../support/memoform.h"
 
 #include "application.h"
 #include "inifile.h"

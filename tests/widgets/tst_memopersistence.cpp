@@ -7,14 +7,13 @@
 // the application object, which reports what the tick throws.
 #include "../support/errorreports.h"
 #include "../support/homesandbox.h"
+#include "../support/memoform.h"
 #include "../support/ordinaryuser.h"
 
 #include "application.h"
 #include "main.h"
 #include "timer.h"
 
-#include <QAbstractEventDispatcher>
-#include <QInputMethodEvent>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextCursor>
@@ -46,18 +45,12 @@ QString reportedMemoPath()
     return QCoreApplication::applicationDirPath() + u"//memo.txt"_s;
 }
 
-// The file's bytes; a null array when there is no file.
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using MemoForm::readBytes;
+using MemoForm::tick;
 
 void writeBytes(const QString &path, const QByteArray &bytes)
 {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
+    QVERIFY(MemoForm::writeBytes(path, bytes));
 }
 
 void setReadOnly(const QString &path, bool readOnly)
@@ -66,30 +59,10 @@ void setReadOnly(const QString &path, bool readOnly)
     QVERIFY(QFile::setPermissions(path, readOnly ? read : read | QFile::WriteOwner));
 }
 
-// Runs one tick of the memo's timer as the event loop would. False when no timer is running.
-bool tick(TMainForm &form)
-{
-    const auto timers = QAbstractEventDispatcher::instance()->registeredTimers(form.Timer);
-    if (timers.isEmpty())
-        return false;
-    QTimerEvent event(timers.first().timerId);
-    QCoreApplication::sendEvent(form.Timer, &event);
-    return true;
-}
-
 void typeAtEnd(QPlainTextEdit *memo, const QString &latin1)
 {
     memo->moveCursor(QTextCursor::End);
     QTest::keyClicks(memo, latin1);
-}
-
-// Japanese arrives as an input method's commit string.
-void commitAtEnd(QPlainTextEdit *memo, const QString &text)
-{
-    memo->moveCursor(QTextCursor::End);
-    QInputMethodEvent event;
-    event.setCommitString(text);
-    QCoreApplication::sendEvent(memo, &event);
 }
 
 } // namespace
@@ -253,7 +226,8 @@ void TestMemoPersistence::ticksAndExitSave()
         if (step.startsWith(u"type:"_s)) {
             typeAtEnd(edit, argument);
         } else if (step.startsWith(u"ime:"_s)) {
-            commitAtEnd(edit, argument);
+            // Japanese arrives as an input method's commit string.
+            MemoForm::typeAtEnd(edit, argument);
         } else if (step.startsWith(u"replace:"_s)) {
             QTextCursor cursor(edit->document());
             cursor.select(QTextCursor::Document);
