@@ -4,13 +4,13 @@
 // Input: the file's bytes \1 the name of a section and key that the program does not know.
 #include "fuzzcheck.h"
 #include "fuzzinput.h"
+#include "fuzzworkdir.h"
 #include "inifile.h"
 #include "memosettings.h"
 #include "platformerror.h"
 #include "profiletext.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -43,10 +43,7 @@ bool nameSurvivesWriting(const QString &name)
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    // Memory-backed where the machine has it: every write is a whole-file replace with a sync.
-    if (QDir(QStringLiteral("/dev/shm")).exists())
-        qputenv("TMPDIR", "/dev/shm");
-    workDir = new QTemporaryDir;
+    workDir = newFuzzWorkDir();
     return workDir->isValid() ? 0 : 1;
 }
 

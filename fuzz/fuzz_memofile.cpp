@@ -3,9 +3,9 @@
 // bytes and through a real file; and the bytes kept for an unchanged text load as that text.
 // Input: the first byte chooses the reading; the rest is a file's bytes, or UTF-16 text.
 #include "fuzzcheck.h"
+#include "fuzzworkdir.h"
 #include "memofile.h"
 
-#include <QDir>
 #include <QTemporaryDir>
 
 namespace {
@@ -58,9 +58,7 @@ void checkSavedTextLoadsAsItself(const QString &text)
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    if (QDir(QStringLiteral("/dev/shm")).exists())
-        qputenv("TMPDIR", "/dev/shm");
-    workDir = new QTemporaryDir;
+    workDir = newFuzzWorkDir();
     return workDir->isValid() ? 0 : 1;
 }
 
