@@ -4,37 +4,41 @@
 
 #include "application.h"
 #include "caretblink.h"
+#include "errorreport.h"
+#include "exename.h"
 #include "iconfile.h"
 #include "inifile.h"
 #include "longlines.h"
+#include "notifyicon.h"
 #include "platformerror.h"
 #include "taskbar.h"
 #include "timer.h"
 
 #include <QCloseEvent>
-#include <QDir>
 #include <QPlainTextEdit>
 
 using namespace Qt::StringLiterals;
 
 TMainForm *MainForm = nullptr;
+NotifyIconData TrayIconData;
 QString HomeDir;
 TIniFile *IniFile = nullptr;
 TMemoSettings MemoSettings;
+TMemoSnapshot LastSavedText;
 
 TMainForm::TMainForm(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), ui(new Ui::TMainForm)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_ui(new Ui::TMainForm)
 {
     // Set before the creation handler runs, which may already reach the window through it.
     MainForm = this;
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     // Read here rather than by the window description: Qt's own reader would first look
     // through every image plugin installed, at every start.
     setWindowIcon(IconFile::load(u":/icons/memo.ico"_s));
     Menu = CreateMenu();
-    Memo = ui->Memo;
-    Btn = ui->Btn;
-    BtnE = ui->BtnE;
+    Memo = m_ui->Memo;
+    Btn = m_ui->Btn;
+    BtnE = m_ui->BtnE;
     // The text cursor rests after 10 s without input, so that an idle memo does not wake.
     new CaretBlink(Memo);
     // A line too long to wrap at word boundaries in reasonable time is wrapped anywhere.
@@ -50,7 +54,7 @@ TMainForm::TMainForm(QWidget *parent)
     try {
         FormCreate();
     } catch (const EPlatformError &error) {
-        ShowErrorReport(error.message());
+        ShowErrorReport(error);
     }
 }
 
@@ -63,37 +67,30 @@ TMainForm::~TMainForm()
 
 void TMainForm::FormCreate()
 {
-    // 1. The folder of the executable, ending with its delimiter.
-    HomeDir = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
-    if (!HomeDir.endsWith(QDir::separator()))
-        HomeDir += QDir::separator();
-    // 2. The settings file.
+    // The memo's files lie in the program's folder.
+    HomeDir = ExtractFilePath(ExeName());
     IniFile = new TIniFile(HomeDir + u"setting.ini"_s);
-    // 3. The settings.
     ReadMemoSettings(*IniFile, MemoSettings);
-    // 4. Apply them and write them all back. A settings file that cannot be written is
+    // Apply the settings and write them all back. A settings file that cannot be written is
     // reported, and start-up goes on: the memo must still be loaded and kept.
     try {
         Update_Setting(false);
     } catch (const EPlatformError &error) {
-        ShowErrorReport(error.message());
+        ShowErrorReport(error);
     }
-    // 5. The tray icon.
     AddTrayIcon();
-    // 6. Load the memo text, 7. take its snapshot, 8. enable the autosave timer.
+    // The memo's text, its snapshot, and from then on the autosave.
     LoadMemo();
 }
 
 void TMainForm::FormDestroy()
 {
-    // 1. The backup copy and 2. the exit save. A failed save is reported, and the shutdown
-    // goes on all the same.
+    // The backup copy and the exit save. A failed save is reported, and the shutdown goes on
+    // all the same.
     SaveMemoAtExit();
-    // 3.
     Timer->SetEnabled(false);
-    // 4. The tray icon goes.
     RemoveTrayIcon();
-    // 5. Release the settings file; every write is already on disk.
+    // Release the settings file; every write is already on disk.
     if (IniFile) {
         IniFile->UpdateFile();
         delete IniFile;

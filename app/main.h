@@ -1,6 +1,7 @@
 #pragma once
 
 #include "memosettings.h"
+#include "memosnapshot.h"
 
 #include <QString>
 #include <QWidget>
@@ -27,8 +28,9 @@ public:
     explicit TMainForm(QWidget *parent = nullptr);
     ~TMainForm() override;
 
-    // Makes the window, the memo, the buttons and the timer follow MemoSettings, then writes
-    // all settings to the settings file.
+    // Makes the window, the memo, the buttons and the timer follow MemoSettings (taken from
+    // the settings dialog first when FromDialog), then writes all settings to the settings
+    // file (main_apply.cpp).
     void Update_Setting(bool FromDialog);
     // Fills the settings dialog from the window and MemoSettings, and shows it; a dialog that
     // is already shown is refilled where it stands (main_dialog.cpp).
@@ -71,22 +73,15 @@ private:
     // The memo's text in memo.txt (main_memo.cpp).
     void LoadMemo();
     void SaveMemoAtExit();
-    QByteArray CurrentMemoBytes() const;
-    // The start-up load completed, so memo.txt holds nothing that the memo did not load
-    // from it and may be written.
-    bool MemoLoaded = false;
-    // The memo's document has been edited since LastSavedText was taken.
-    bool MemoEdited = false;
-    // LastSavedText as memo.txt holds it: the bytes loaded or last saved.
-    QByteArray LastSavedBytes;
 
-    std::unique_ptr<Ui::TMainForm> ui;
+    std::unique_ptr<Ui::TMainForm> m_ui;
 };
 
-// Program-wide state of the memo window, in its order of declaration.
+// Program-wide state of the memo window, in its order of declaration (main.cpp).
 extern TMainForm *MainForm;
 extern NotifyIconData TrayIconData;
 extern QString HomeDir;
 extern TIniFile *IniFile;
 extern TMemoSettings MemoSettings;
-extern QString LastSavedText;
+// The memo's text as last loaded from or saved to memo.txt, with its bytes.
+extern TMemoSnapshot LastSavedText;

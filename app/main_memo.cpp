@@ -1,7 +1,9 @@
 // The memo's text in memo.txt: the start-up load, the autosave ticks and the exit save.
 #include "main.h"
 
+#include "errorreport.h"
 #include "filecopy.h"
+#include "hardlink.h"
 #include "memofile.h"
 #include "platformerror.h"
 #include "timer.h"
@@ -13,8 +15,6 @@
 #include <QTextDocument>
 
 using namespace Qt::StringLiterals;
-
-QString LastSavedText;
 
 namespace {
 
@@ -49,81 +49,69 @@ QString MemoText(const QPlainTextEdit *memo)
 
 void TMainForm::LoadMemo()
 {
-    // 6. Load the memo file if there is one; else the memo keeps its default text. A file
-    // that cannot be loaded is reported (the error ends the creation handler here): the
-    // default text stays, no snapshot is taken, no tick comes, and nothing in this run
-    // writes memo.txt.
-    const bool fromFile = MemoFile::exists(MemoPath());
-    if (fromFile) {
+    // Load the memo file if there is one; else the memo keeps its default text. A file that
+    // cannot be loaded is reported (the error ends the creation handler here): the default
+    // text stays, no snapshot is taken, no tick comes, and nothing in this run writes
+    // memo.txt.
+    if (MemoFile::exists(MemoPath())) {
         const MemoFile::Content loaded = MemoFile::load(MemoPath());
         Memo->setPlainText(loaded.text);
-        LastSavedBytes = loaded.bytes;
+        // The snapshot, as the memo holds the text. A loaded text keeps the bytes it came
+        // from, so that saved unchanged it gives the same file.
+        LastSavedText.Take(MemoText(Memo), loaded.bytes);
+    } else {
+        const QString text = MemoText(Memo);
+        LastSavedText.Take(text, MemoFile::toBytes(text));
     }
-    // 7. The snapshot, as the memo holds the text. A loaded text keeps the bytes it came
-    // from, so that saved unchanged it gives the same file.
-    LastSavedText = MemoText(Memo);
-    if (!fromFile)
-        LastSavedBytes = MemoFile::toBytes(LastSavedText);
 
     // From here on every edit of the document is noted, so that a tick reads the text out
-    // only after an edit: that costs far more than the tick itself in a large memo.
-    MemoEdited = false;
+    // only after an edit.
     connect(Memo->document(), &QTextDocument::contentsChange, this,
-            [this] { MemoEdited = true; });
-    MemoLoaded = true;
+            [] { LastSavedText.NoteEdit(); });
 
     // The desktop session may end the program without an orderly shutdown: save first.
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this,
             [this](QSessionManager &) { SaveMemoAtExit(); });
 
-    // 8.
     Timer->SetEnabled(true);
 }
 
 void TMainForm::TimerTimer()
 {
-    if (!MemoLoaded)
-        return;
-    // 1., 2. Without an edit since the snapshot the memo still holds LastSavedText, and
-    // there is nothing to do (step 5 would only take the same text again).
-    if (!MemoEdited)
+    // Without an edit since the snapshot the memo still holds its text: nothing to do.
+    if (!LastSavedText.IsTaken() || !LastSavedText.Edited())
         return;
     const QString text = MemoText(Memo);
-    if (text != LastSavedText) {
-        // 3. Whatever the copy gives, the save goes on.
-        CopyFileA(MemoPath(), BackupPath(), false);
-        // 4. A failed save throws and ends the tick: the snapshot keeps its old value, so
-        // the next tick tries again.
-        const QByteArray bytes = MemoFile::toBytes(text);
-        MemoFile::save(MemoPath(), bytes);
-        LastSavedBytes = bytes;
+    if (text == LastSavedText.Text()) {
+        // Edited back to the saved text: nothing to write, and no edit to look at again.
+        LastSavedText.Take(text, LastSavedText.Bytes());
+        return;
     }
-    // 5. No event ran since step 1, so the text read then is the memo's text now.
-    LastSavedText = text;
-    MemoEdited = false;
-}
-
-QByteArray TMainForm::CurrentMemoBytes() const
-{
-    if (!MemoEdited)
-        return LastSavedBytes;
-    const QString text = MemoText(Memo);
-    return text == LastSavedText ? LastSavedBytes : MemoFile::toBytes(text);
+    // Whatever the backup copy gives, the save goes on.
+    CopyFileA(MemoPath(), BackupPath(), false, HardLinkOver);
+    // A failed save throws and ends the tick: the snapshot keeps its old value, so the next
+    // tick tries again.
+    const QByteArray bytes = MemoFile::toBytes(text);
+    MemoFile::save(MemoPath(), bytes);
+    // No event ran since the text was read, so it is the memo's text now.
+    LastSavedText.Take(text, bytes);
 }
 
 void TMainForm::SaveMemoAtExit()
 {
     // After a failed load memo.txt still holds a text that the memo never had: neither it
     // nor the backup of it is written over.
-    if (!MemoLoaded)
+    if (!LastSavedText.IsTaken())
         return;
-    // 1. Whatever the copy gives, the save goes on.
-    CopyFileA(MemoPath(), BackupPath(), false);
-    // 2. Always, changed or not. A failure is reported here, so that the rest of the
-    // shutdown still runs.
+    // Whatever the backup copy gives, the save goes on.
+    CopyFileA(MemoPath(), BackupPath(), false, HardLinkOver);
+    // Always, changed or not. A failure is reported here, so that the rest of the shutdown
+    // still runs.
     try {
-        MemoFile::save(MemoPath(), CurrentMemoBytes());
+        const QByteArray bytes = LastSavedText.Edited() ? LastSavedText.BytesFor(MemoText(Memo))
+                                                        : LastSavedText.Bytes();
+        MemoFile::save(MemoPath(), bytes);
     } catch (const EPlatformError &error) {
-        ShowErrorReport(error.message());
+        ShowErrorReport(error);
     }
 }

@@ -15,12 +15,10 @@
 
 using namespace Qt::StringLiterals;
 
-NotifyIconData TrayIconData;
-
 namespace {
 
 // The tip as the record takes it: 64 bytes, the text followed by zero bytes.
-constexpr char TrayTip[64] = "Velmora Ver.1.01";
+constexpr char TrayTip[64] = "Velmora Ver." VELMORA_VERSION;
 
 // A popup menu whose items only the left button chooses. Qt lets any button choose an item;
 // another button over the menu does nothing here, and outside it every button still closes

@@ -1,6 +1,7 @@
 // The entry routine.
 #include "application.h"
 #include "cfg.h"
+#include "exename.h"
 #include "main.h"
 #include "signalwatcher.h"
 #include "singleinstance.h"
@@ -19,7 +20,7 @@ int main(int argc, char *argv[])
     TApplication::Title = u"Zendory"_s;
     // One memo per folder: a second start brings the running memo to the front and ends
     // before it reads or writes a file.
-    SingleInstance instance(QCoreApplication::applicationDirPath());
+    SingleInstance instance(ExtractFilePath(ExeName()));
     if (instance.role() == SingleInstance::Role::Second)
         return 0;
     // SIGTERM, SIGINT and SIGHUP end the program through its normal shutdown.

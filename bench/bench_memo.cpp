@@ -7,6 +7,7 @@
 #include "ansitext.h"
 #include "application.h"
 #include "filecopy.h"
+#include "hardlink.h"
 #include "main.h"
 #include "memofile.h"
 #include "timer.h"
@@ -138,7 +139,7 @@ void benchSize(qsizetype size)
     QPlainTextEdit *edit = form->Memo;
 
     // No change: the text as it is stored, compared with a copy of itself.
-    const QString stored = LastSavedText;
+    const QString stored = LastSavedText.Text();
     const QString copy(stored.constData(), stored.size());
     volatile int sink = 0;
     const double memcmpFloor = medianMs(21, [&] {
@@ -166,14 +167,14 @@ void benchSize(qsizetype size)
     });
     printRow("tick, change", changed, "write+fsync+rename", writeFloor, "(goal <= 2x)");
     // Where the changed tick's time goes: the same steps, one by one, on the same text.
-    const QString text = LastSavedText;
+    const QString text = LastSavedText.Text();
     QByteArray bytes;
     printRow("- text read out", medianMs(5, [&] { edit->document()->toRawText(); }),
              "write+fsync+rename", writeFloor);
     printRow("- encoding", medianMs(5, [&] { bytes = MemoFile::toBytes(text); }),
              "write+fsync+rename", writeFloor);
     printRow("- backup copy", medianMs(5, [&] {
-                 CopyFileA(memoPath, HomeSandbox::path(u"backup.txt"_s), false);
+                 CopyFileA(memoPath, HomeSandbox::path(u"backup.txt"_s), false, HardLinkOver);
              }), "write+fsync+rename", writeFloor);
     printRow("- save", medianMs(5, [&] { MemoFile::save(memoPath, bytes); }),
              "write+fsync+rename", writeFloor);
@@ -184,7 +185,7 @@ void benchSize(qsizetype size)
     screenful.setFont(edit->font());
     screenful.setLineWrapMode(edit->lineWrapMode());
     screenful.setGeometry(form->geometry());
-    screenful.setPlainText(LastSavedText.first(LastSavedText.indexOf(u'\n', 8000)));
+    screenful.setPlainText(LastSavedText.Text().first(LastSavedText.Text().indexOf(u'\n', 8000)));
     screenful.show();
     if (!QTest::qWaitForWindowExposed(&screenful))
         qFatal("the comparison memo was not shown");
@@ -203,10 +204,8 @@ void benchSize(qsizetype size)
 
 int main(int argc, char **argv)
 {
-    if (!HomeSandbox::isInside())
-        return HomeSandbox::run(argc, argv);
-
     TApplication app(argc, argv);
+    HomeSandbox::enter();
     TApplication::Title = u"Zendory"_s;
     for (const qsizetype megabytes : {1, 10})
         benchSize(megabytes << 20);

@@ -3,19 +3,18 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
-class QCheckBox;
-class QComboBox;
-class QPushButton;
-class TDKNumEdit;
+struct TMemoSettings;
 namespace Ui { class TCFGForm; }
 
 // The settings dialog: a small fixed-size window that shows copies of the memo's settings and
-// hands them to the memo window on OK. It is modeless and a plain top-level widget rather than
-// a QDialog, so that Esc closes nothing and Enter presses a button only while it has the focus.
-// The memo window creates it on the first opening and only ever shows and hides it after
-// that; it fills it (TMainForm::BtnClick) and reads it back (TMainForm::Update_Setting).
+// hands them on at OK. It is modeless and a plain top-level widget rather than a QDialog, so
+// that Esc closes nothing and Enter presses a button only while it has the focus. It knows the
+// settings model only: Fill() shows a set of settings, Read() gives back what the controls
+// hold, and OnOK applies them. The controls are named after their settings (Edt_W, Chk_SCY,
+// Box_Font), as in the window description.
 // The close box hides it, as a close does to any widget; the close is accepted, never
 // refused, because the application's quit closes every window first and a refusal would
 // veto it (the program never quits on a last window closed).
@@ -25,8 +24,19 @@ public:
     explicit TCFGForm(QWidget *parent = nullptr);
     ~TCFGForm() override;
 
-    // OK: apply and write through the memo window, then hide. A failed write is reported and
-    // leaves the dialog open with the user's values.
+    // Shows `settings` in the controls: every field clamps what it is given, so the dialog
+    // shows in-range values whatever the settings hold. The font list is read afresh, and
+    // the font name shown as it is, also when no installed font has it.
+    void Fill(const TMemoSettings &settings);
+    // The controls' values into `settings`; a field still being typed in gives its current
+    // value, which it keeps clamped to its range while the text changes.
+    void Read(TMemoSettings &settings) const;
+
+    // Called by OK to apply what the controls hold. What it throws is reported, and the
+    // dialog then stays open with the user's values; otherwise the dialog hides.
+    std::function<void()> OnOK;
+
+    // OK: apply, then hide.
     void Btn_OKClick();
     // Cancel: hide; nothing is applied or written.
     void Btn_XClick();
@@ -34,26 +44,6 @@ public:
     // The installed font families, sorted, with "Default" among them (the Windows toolkit's
     // screen font list), read afresh at each call.
     static QStringList ScreenFonts();
-
-    TDKNumEdit *Edt_W = nullptr;
-    TDKNumEdit *Edt_Top = nullptr;
-    TDKNumEdit *Edt_Left = nullptr;
-    TDKNumEdit *Edt_H = nullptr;
-    QPushButton *Btn_X = nullptr;
-    QPushButton *Btn_OK = nullptr;
-    TDKNumEdit *Edt_BG_R = nullptr;
-    TDKNumEdit *Edt_BG_G = nullptr;
-    TDKNumEdit *Edt_BG_B = nullptr;
-    TDKNumEdit *Edt_FT_G = nullptr;
-    TDKNumEdit *Edt_FT_R = nullptr;
-    TDKNumEdit *Edt_FT_B = nullptr;
-    TDKNumEdit *Edt_FT_SIZE = nullptr;
-    QCheckBox *Chk_SCT = nullptr;
-    QCheckBox *Chk_SCY = nullptr;
-    QComboBox *Box_Font = nullptr;
-    TDKNumEdit *Edt_SAVE = nullptr;
-    QCheckBox *Chk_CBV = nullptr;
-    QCheckBox *Chk_EBV = nullptr;
 
 protected:
     void showEvent(QShowEvent *event) override;

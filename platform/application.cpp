@@ -1,5 +1,6 @@
 #include "application.h"
 
+#include "errorreport.h"
 #include "platformerror.h"
 
 QString TApplication::Title;
@@ -16,7 +17,7 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const EPlatformError &error) {
-        ShowErrorReport(error.message());
+        ShowErrorReport(error);
     } catch (const std::exception &error) {
         ShowErrorReport(QString::fromUtf8(error.what()));
     }

@@ -4,14 +4,13 @@
 #include <QObject>
 #include <QString>
 
-#include <sys/types.h>
-
 class QSocketNotifier;
 
 // One memo per folder: two programs started from the same folder would overwrite each other's
-// text. The first binds a socket in Linux's abstract namespace named after the folder and the
-// user; a later start finds it, connects (which asks the first to come to the front) and ends.
-// An abstract name leaves no file anywhere and goes away with the process, even on a kill.
+// text. On Linux the first binds a socket in the abstract namespace named after the folder and
+// the user; a later start finds it, connects (which asks the first to come to the front) and
+// ends. An abstract name leaves no file anywhere and goes away with the process, even on a
+// kill. Elsewhere the memo runs unguarded.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -29,7 +28,7 @@ public:
     Role role() const { return m_role; }
 
     // The abstract socket name for FOLDER and user UID (without the leading zero byte).
-    static QByteArray socketName(const QString &folder, uid_t uid);
+    static QByteArray socketName(const QString &folder, uint uid);
 
 signals:
     // A later start from the same folder by the same user.

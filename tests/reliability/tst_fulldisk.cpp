@@ -3,8 +3,8 @@
 // memo.txt whole and nothing else behind, and is tried again at every tick until the disk has
 // room; a failure that lasts opens one box, not one more at every tick.
 //
-// The program runs itself as a copy in a folder on the small disk (HomeSandbox inside a
-// TMPDIR on the tmpfs); where no tmpfs can be mounted, every case is skipped with the reason.
+// The memo's folder lies on the small disk (HomeSandbox inside a TMPDIR on the tmpfs); where
+// no tmpfs can be mounted, every case is skipped with the reason.
 #include "../support/errorreports.h"
 #include "../support/homesandbox.h"
 #include "../support/memoform.h"
@@ -31,32 +31,38 @@ namespace {
 
 constexpr char SmallDiskVariable[] = "VELMORA_TEST_SMALL_DISK";
 
-// Mounts a tmpfs with room for the program and a little more, runs the test in a sandbox on
-// it, and unmounts it again.
-int runOnSmallDisk(int argc, char **argv)
+// A small tmpfs, mounted for the test's run and made the place of its temporary folders.
+class SmallDisk
 {
-    QTemporaryDir mountPoint;
-    const qint64 programSize = QFileInfo(u"/proc/self/exe"_s).size();
-    const QByteArray options = "size=" + QByteArray::number(programSize + 2 * 1024 * 1024)
-                               + ",nr_inodes=64,mode=0777";
-    const QByteArray where = QFile::encodeName(mountPoint.path());
-    const bool mounted = ::mount("tmpfs", where.constData(), "tmpfs", 0, options.constData()) == 0;
-    if (mounted) {
-        qputenv("TMPDIR", where);
-        qputenv(SmallDiskVariable, where);
-    } else {
-        qputenv(SmallDiskVariable, QByteArray("cannot mount a tmpfs here (") + std::strerror(errno)
-                                       + "); run as root to test a full disk");
+public:
+    SmallDisk()
+    {
+        const QByteArray where = QFile::encodeName(m_mountPoint.path());
+        m_mounted = ::mount("tmpfs", where.constData(), "tmpfs", 0,
+                            "size=2m,nr_inodes=64,mode=0777") == 0;
+        if (m_mounted) {
+            qputenv("TMPDIR", where);
+            qputenv(SmallDiskVariable, where);
+        } else {
+            qputenv(SmallDiskVariable, QByteArray("cannot mount a tmpfs here (")
+                                           + std::strerror(errno)
+                                           + "); run as root to test a full disk");
+        }
     }
-    const int result = HomeSandbox::run(argc, argv);
-    if (mounted)
-        ::umount2(where.constData(), MNT_DETACH);
-    return result;
-}
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            ::umount2(QFile::encodeName(m_mountPoint.path()).constData(), MNT_DETACH);
+    }
+
+private:
+    QTemporaryDir m_mountPoint;
+    bool m_mounted = false;
+};
 
 QString memoPath() { return HomeSandbox::path(u"memo.txt"_s); }
 QString backupPath() { return HomeSandbox::path(u"backup.txt"_s); }
-QString reportedMemoPath() { return QCoreApplication::applicationDirPath() + u"//memo.txt"_s; }
+QString reportedMemoPath() { return HomeSandbox::folder() + u"//memo.txt"_s; }
 
 // Takes all the room left on the disk, in space or in file entries; frees it when it goes.
 class DiskFiller
@@ -89,12 +95,11 @@ private:
     QString m_dir;
 };
 
-// The names in the program's folder, but for the program, its settings and the filler.
+// The names in the memo's folder, but for its settings and the filler.
 QStringList memoFiles()
 {
-    QStringList names = QDir(QCoreApplication::applicationDirPath())
+    QStringList names = QDir(HomeSandbox::folder())
                             .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    names.removeAll(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
     names.removeAll(u"setting.ini"_s);
     names.removeAll(u"filler"_s);
     return names;
@@ -141,7 +146,7 @@ void TestFullDisk::initTestCase()
 void TestFullDisk::init()
 {
     HomeSandbox::clear();
-    LastSavedText.clear();
+    LastSavedText.Clear();
     QVERIFY(writeBytes(memoPath(), "old text\r\n\x8a\xbf\x8e\x9a"));
 }
 
@@ -188,7 +193,7 @@ void TestFullDisk::saveThatCannotFitIsReportedAndRetried()
     QVERIFY(tick(*m_form));
     QCOMPARE(reports.seen, QStringList{report});
     QCOMPARE(readBytes(memoPath()), old);
-    QCOMPARE(LastSavedText, u"old text\n漢字"_s);
+    QCOMPARE(LastSavedText.Text(), u"old text\n漢字"_s);
     // The backup copy may have been made (it needs no room), but only of the old file.
     if (QFileInfo::exists(backupPath()))
         QCOMPARE(readBytes(backupPath()), old);
@@ -254,10 +259,10 @@ void TestFullDisk::lastingFailureOpensOneBox()
 
 int main(int argc, char **argv)
 {
-    if (!HomeSandbox::isInside())
-        return runOnSmallDisk(argc, argv);
-
     TApplication app(argc, argv);
+    // Made before the sandbox, so that the sandbox lies on it.
+    static SmallDisk disk;
+    HomeSandbox::enter();
     TestFullDisk test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

@@ -87,7 +87,7 @@ void TestHostileFiles::initTestCase()
 void TestHostileFiles::init()
 {
     HomeSandbox::clear();
-    LastSavedText.clear();
+    LastSavedText.Clear();
 }
 
 void TestHostileFiles::cleanup()
@@ -205,7 +205,7 @@ void TestHostileFiles::hostileMemoFile()
 // written again.
 void TestHostileFiles::readOnlyFolder()
 {
-    const QString home = QCoreApplication::applicationDirPath();
+    const QString home = HomeSandbox::folder();
     QVERIFY(writeBytes(memoPath(), "old"));
     QVERIFY(writeBytes(backupPath(), "older"));
     QVERIFY(QFile::setPermissions(memoPath(), QFile::Permissions(0x6666)));
@@ -225,7 +225,7 @@ void TestHostileFiles::readOnlyFolder()
     QCOMPARE(reports.seen, QStringList(2, report));
     QCOMPARE(readBytes(memoPath()), QByteArray("old"));
     QCOMPARE(readBytes(backupPath()), QByteArray("older"));
-    QCOMPARE(LastSavedText, u"old"_s);
+    QCOMPARE(LastSavedText.Text(), u"old"_s);
 
     QVERIFY(QFile::setPermissions(home, QFile::Permissions(0x7777)));
     QVERIFY(tick(*m_form));
@@ -268,10 +268,8 @@ void TestHostileFiles::hugeMemo()
 
 int main(int argc, char **argv)
 {
-    if (!HomeSandbox::isInside())
-        return HomeSandbox::run(argc, argv);
-
     TApplication app(argc, argv);
+    HomeSandbox::enter();
     TestHostileFiles test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

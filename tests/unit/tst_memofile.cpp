@@ -1,8 +1,9 @@
-// The memo file: reading, writing, whole-file replacement and the backup copy.
+// The memo file: reading, writing and whole-file replacement.
 #include "ansitext.h"
-#include "filecopy.h"
 #include "memofile.h"
 #include "platformerror.h"
+
+#include "../support/scratchfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,26 +12,15 @@
 
 #include <sys/stat.h>
 
-#include <csignal>
 #include <optional>
-#include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
 
+using ScratchFiles::FileSizeLimit;
+using ScratchFiles::readBytes;
+using ScratchFiles::writeBytes;
+
 namespace {
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 // The message of the platform error that `operation` throws, or "(no error)".
 template <typename Operation>
@@ -43,32 +33,6 @@ QString errorOf(Operation operation)
     }
     return u"(no error)"_s;
 }
-
-// A disk that fills up after `bytes`: writes beyond it fail part of the way through, as on a
-// full disk. Root has no way around it, unlike around permissions.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 // Every double-byte kana and kanji of CP932 that is the code a save writes for its character
 // (the NEC and IBM rows hold duplicates, which a save writes as one of the two), in lines.
@@ -120,8 +84,6 @@ private slots:
     void saveReplacesWholeFile();
     void failedSaveKeepsOldFile_data();
     void failedSaveKeepsOldFile();
-    void copy_data();
-    void copy();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -325,69 +287,6 @@ void TestMemoFile::failedSaveKeepsOldFile()
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
              kind == u"read-only" || kind == u"full" ? QStringList{u"memo.txt"_s}
                                                     : QStringList{});
-}
-
-void TestMemoFile::copy_data()
-{
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<bool>("copied");
-
-    QTest::newRow("replaces the backup") << u"replace"_s << true;
-    QTest::newRow("creates the backup") << u"create"_s << true;
-    QTest::newRow("empty memo") << u"empty"_s << true;
-    QTest::newRow("no memo file") << u"no source"_s << false;
-    QTest::newRow("memo.txt is a folder") << u"source folder"_s << false;
-    QTest::newRow("read-only backup") << u"read-only"_s << false;
-    QTest::newRow("fail if it exists") << u"fail if exists"_s << false;
-    // A hard link needs no room for the data; a copy from another file system does.
-    QTest::newRow("disk full, same folder") << u"full link"_s << true;
-    QTest::newRow("disk full, copy from another file system") << u"full"_s << false;
-}
-
-void TestMemoFile::copy()
-{
-    QFETCH(QString, kind);
-    QFETCH(bool, copied);
-
-    const QByteArray memo = kind == u"empty" ? QByteArray()
-                                             : QByteArray("memo line\r\n").repeated(20000);
-    const QByteArray oldBackup("old backup");
-    QTemporaryDir otherFileSystem(u"/dev/shm/velmora-test-XXXXXX"_s);
-    if (kind == u"full") {
-        struct stat here = {}, there = {};
-        if (!otherFileSystem.isValid() || ::stat(QFile::encodeName(m_dir->path()), &here) != 0
-            || ::stat(QFile::encodeName(otherFileSystem.path()), &there) != 0
-            || here.st_dev == there.st_dev)
-            QSKIP("no second file system to copy from");
-        m_memo = otherFileSystem.filePath(u"memo.txt"_s);
-    }
-    if (kind == u"source folder")
-        QVERIFY(QDir(m_dir->path()).mkdir(u"memo.txt"_s));
-    else if (kind != u"no source")
-        writeBytes(m_memo, memo);
-    if (kind != u"create")
-        writeBytes(m_backup, oldBackup);
-    if (kind == u"read-only")
-        QVERIFY(QFile::setPermissions(m_backup, QFile::ReadOwner));
-
-    bool result = false;
-    {
-        std::optional<FileSizeLimit> limit;
-        if (kind.startsWith(u"full"))
-            limit.emplace(64 * 1024);
-        result = CopyFileA(m_memo, m_backup, kind == u"fail if exists");
-    }
-    QCOMPARE(result, copied);
-    QCOMPARE(readBytes(m_backup), copied ? memo : oldBackup);
-    if (kind != u"source folder" && kind != u"no source")
-        QCOMPARE(readBytes(m_memo), memo);
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden).size(),
-             kind == u"source folder" || kind == u"no source" || kind == u"full" ? 1 : 2);
-    // The next save replaces the memo; the backup keeps what it had.
-    if (copied) {
-        MemoFile::save(m_memo, QByteArray("saved again"));
-        QCOMPARE(readBytes(m_backup), memo);
-    }
 }
 
 QTEST_GUILESS_MAIN(TestMemoFile)

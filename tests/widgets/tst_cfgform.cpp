@@ -1,5 +1,6 @@
 // The settings dialog with the real memo window: the fill, OK, cancel and the close box,
 // a failing write, the dialog's place, and the program's end while it is open.
+#include "../support/cfgcontrols.h"
 #include "../support/homesandbox.h"
 #include "UnitTDKNumEdit.h"
 #include "application.h"
@@ -112,7 +113,7 @@ void TestCfgForm::fill()
     QCOMPARE(edit->text(), QString::number(shown));
 
     if (settings.contains(field)) {
-        QTest::mouseClick(CFGForm->Btn_OK, Qt::LeftButton);
+        QTest::mouseClick(CfgControls::button("Btn_OK"), Qt::LeftButton);
         QCOMPARE(MemoSettings.*settings.value(field), shown);
     }
 }
@@ -122,7 +123,7 @@ void TestCfgForm::fontBox()
     MemoSettings.FT_NAME = u"No Such Font 7"_s;
     MainForm->BtnClick();
 
-    QComboBox *box = CFGForm->Box_Font;
+    QComboBox *box = CfgControls::fontBox();
     QCOMPARE(box->currentText(), u"No Such Font 7"_s);
     QStringList items;
     for (int i = 0; i < box->count(); ++i)
@@ -138,7 +139,7 @@ void TestCfgForm::fontBox()
     // A second opening replaces the list rather than adding to it, and OK keeps the name.
     MainForm->BtnClick();
     QCOMPARE(box->count(), sorted.size());
-    QTest::mouseClick(CFGForm->Btn_OK, Qt::LeftButton);
+    QTest::mouseClick(CfgControls::button("Btn_OK"), Qt::LeftButton);
     QCOMPARE(MemoSettings.FT_NAME, u"No Such Font 7"_s);
 }
 
@@ -147,22 +148,22 @@ void TestCfgForm::fontBox()
 void TestCfgForm::okAppliesTheTypedValues()
 {
     QVERIFY(openAndActivate());
-    CFGForm->Edt_W->setFocus();
-    CFGForm->Edt_W->selectAll();
-    QTest::keyClicks(CFGForm->Edt_W, u"280"_s);
-    CFGForm->Edt_BG_B->setFocus();
-    CFGForm->Edt_BG_B->selectAll();
-    QTest::keyClicks(CFGForm->Edt_BG_B, u"40"_s);
-    QTest::mouseClick(CFGForm->Chk_SCT, Qt::LeftButton);
-    QTest::mouseClick(CFGForm->Chk_CBV, Qt::LeftButton);
-    CFGForm->Box_Font->lineEdit()->selectAll();
-    QTest::keyClicks(CFGForm->Box_Font->lineEdit(), u"My Font"_s);
-    CFGForm->Edt_BG_G->setFocus();
-    CFGForm->Edt_BG_G->selectAll();
-    QTest::keyClicks(CFGForm->Edt_BG_G, u"5000"_s);
-    QCOMPARE(CFGForm->Edt_BG_G->text(), u"5000"_s);
+    CfgControls::field("Edt_W")->setFocus();
+    CfgControls::field("Edt_W")->selectAll();
+    QTest::keyClicks(CfgControls::field("Edt_W"), u"280"_s);
+    CfgControls::field("Edt_BG_B")->setFocus();
+    CfgControls::field("Edt_BG_B")->selectAll();
+    QTest::keyClicks(CfgControls::field("Edt_BG_B"), u"40"_s);
+    QTest::mouseClick(CfgControls::check("Chk_SCT"), Qt::LeftButton);
+    QTest::mouseClick(CfgControls::check("Chk_CBV"), Qt::LeftButton);
+    CfgControls::fontBox()->lineEdit()->selectAll();
+    QTest::keyClicks(CfgControls::fontBox()->lineEdit(), u"My Font"_s);
+    CfgControls::field("Edt_BG_G")->setFocus();
+    CfgControls::field("Edt_BG_G")->selectAll();
+    QTest::keyClicks(CfgControls::field("Edt_BG_G"), u"5000"_s);
+    QCOMPARE(CfgControls::field("Edt_BG_G")->text(), u"5000"_s);
 
-    QTest::keyClick(CFGForm->Edt_BG_G, Qt::Key_O, Qt::AltModifier);
+    QTest::keyClick(CfgControls::field("Edt_BG_G"), Qt::Key_O, Qt::AltModifier);
     QTRY_VERIFY(!CFGForm->isVisible());
 
     QCOMPARE(MemoSettings.W, 280);
@@ -183,14 +184,14 @@ void TestCfgForm::okAppliesTheTypedValues()
 void TestCfgForm::clippedValuesShowNextTime()
 {
     MainForm->BtnClick();
-    CFGForm->Edt_Left->setValue(2000);
-    CFGForm->Edt_W->setValue(1000);
-    QTest::mouseClick(CFGForm->Btn_OK, Qt::LeftButton);
+    CfgControls::field("Edt_Left")->setValue(2000);
+    CfgControls::field("Edt_W")->setValue(1000);
+    QTest::mouseClick(CfgControls::button("Btn_OK"), Qt::LeftButton);
     QCOMPARE(MainForm->geometry(), QRect(699, 100, 100, 250));
 
     MainForm->BtnClick();
-    QCOMPARE(CFGForm->Edt_Left->Value(), 699);
-    QCOMPARE(CFGForm->Edt_W->Value(), 100);
+    QCOMPARE(CfgControls::field("Edt_Left")->Value(), 699);
+    QCOMPARE(CfgControls::field("Edt_W")->Value(), 100);
 }
 
 void TestCfgForm::closingAppliesNothing_data()
@@ -204,9 +205,9 @@ void TestCfgForm::closingAppliesNothing()
 {
     QFETCH(bool, closeBox);
     MainForm->BtnClick();
-    CFGForm->Edt_BG_R->setValue(10);
-    CFGForm->Edt_W->setValue(400);
-    QTest::mouseClick(CFGForm->Chk_SCY, Qt::LeftButton);
+    CfgControls::field("Edt_BG_R")->setValue(10);
+    CfgControls::field("Edt_W")->setValue(400);
+    QTest::mouseClick(CfgControls::check("Chk_SCY"), Qt::LeftButton);
     const QByteArray fileBefore = iniBytes();
     const TMemoSettings settingsBefore = MemoSettings;
     const QRect geometryBefore = MainForm->geometry();
@@ -218,7 +219,7 @@ void TestCfgForm::closingAppliesNothing()
         QCoreApplication::sendEvent(CFGForm->windowHandle(), &event);
         QVERIFY(event.isAccepted());
     } else {
-        QTest::mouseClick(CFGForm->Btn_X, Qt::LeftButton);
+        QTest::mouseClick(CfgControls::button("Btn_X"), Qt::LeftButton);
     }
 
     QVERIFY(!CFGForm->isVisible());
@@ -228,8 +229,8 @@ void TestCfgForm::closingAppliesNothing()
     QCOMPARE(MainForm->Memo->palette().color(QPalette::Base), QColor(255, 255, 255));
     // Nothing of the unconfirmed values comes back with the next opening.
     MainForm->BtnClick();
-    QCOMPARE(CFGForm->Edt_BG_R->Value(), 255);
-    QVERIFY(!CFGForm->Chk_SCY->isChecked());
+    QCOMPARE(CfgControls::field("Edt_BG_R")->Value(), 255);
+    QVERIFY(!CfgControls::check("Chk_SCY")->isChecked());
 }
 
 // The settings command on an open dialog refills it where it stands, without activating it.
@@ -237,9 +238,9 @@ void TestCfgForm::refillWhileOpen()
 {
     QVERIFY(openAndActivate());
     CFGForm->move(40, 60);
-    CFGForm->Edt_BG_R->setFocus();
-    CFGForm->Edt_BG_R->selectAll();
-    QTest::keyClicks(CFGForm->Edt_BG_R, u"12"_s);
+    CfgControls::field("Edt_BG_R")->setFocus();
+    CfgControls::field("Edt_BG_R")->selectAll();
+    QTest::keyClicks(CfgControls::field("Edt_BG_R"), u"12"_s);
     MainForm->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(MainForm));
     MemoSettings.FT_SIZE = 33;
@@ -250,9 +251,9 @@ void TestCfgForm::refillWhileOpen()
     QVERIFY(CFGForm->isVisible());
     QCOMPARE(CFGForm->pos(), QPoint(40, 60));
     QCOMPARE(QApplication::activeWindow(), MainForm);
-    QCOMPARE(CFGForm->Edt_BG_R->Value(), 255);
-    QCOMPARE(CFGForm->Edt_BG_R->text(), u"255"_s);
-    QCOMPARE(CFGForm->Edt_FT_SIZE->Value(), 33);
+    QCOMPARE(CfgControls::field("Edt_BG_R")->Value(), 255);
+    QCOMPARE(CfgControls::field("Edt_BG_R")->text(), u"255"_s);
+    QCOMPARE(CfgControls::field("Edt_FT_SIZE")->Value(), 33);
 }
 
 void TestCfgForm::failingWriteKeepsTheDialogOpen()
@@ -264,7 +265,7 @@ void TestCfgForm::failingWriteKeepsTheDialogOpen()
     IniFile = &unwritable;
 
     MainForm->BtnClick();
-    CFGForm->Edt_BG_R->setValue(10);
+    CfgControls::field("Edt_BG_R")->setValue(10);
     // The report is a modal box: answer it from the event loop it runs, keeping its text.
     QString report;
     QTimer answer;
@@ -275,13 +276,13 @@ void TestCfgForm::failingWriteKeepsTheDialogOpen()
         }
     });
     answer.start(10);
-    QTest::mouseClick(CFGForm->Btn_OK, Qt::LeftButton);
+    QTest::mouseClick(CfgControls::button("Btn_OK"), Qt::LeftButton);
     answer.stop();
     IniFile = realIniFile;
 
     QCOMPARE(report, unwritable.FileName() + u" に書き込めません."_s);
     QVERIFY(CFGForm->isVisible());
-    QCOMPARE(CFGForm->Edt_BG_R->Value(), 10);
+    QCOMPARE(CfgControls::field("Edt_BG_R")->Value(), 10);
     // The apply itself happened before the write failed.
     QCOMPARE(MemoSettings.BG_R, 10);
 }
@@ -299,7 +300,7 @@ void TestCfgForm::placeIsKept()
     QCOMPARE(CFGForm->minimumSize(), CFGForm->maximumSize());
 
     CFGForm->move(120, 30);
-    QTest::mouseClick(CFGForm->Btn_X, Qt::LeftButton);
+    QTest::mouseClick(CfgControls::button("Btn_X"), Qt::LeftButton);
     MainForm->BtnClick();
     QCOMPARE(CFGForm->pos(), QPoint(120, 30));
 }
@@ -322,9 +323,8 @@ void TestCfgForm::quitWithTheDialogOpen()
 // a temporary folder, so that nothing is written next to the build.
 int main(int argc, char *argv[])
 {
-    if (!HomeSandbox::isInside())
-        return HomeSandbox::run(argc, argv);
     TApplication application(argc, argv);
+    HomeSandbox::enter();
     TApplication::Title = u"Zendory"_s;
     TestCfgForm test;
     return QTest::qExec(&test, argc, argv);

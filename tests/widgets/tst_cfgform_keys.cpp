@@ -1,4 +1,5 @@
 // The settings dialog at the keyboard: its tab order, and which keys press its buttons.
+#include "../support/cfgcontrols.h"
 #include "../support/homesandbox.h"
 #include "UnitTDKNumEdit.h"
 #include "application.h"
@@ -41,7 +42,7 @@ void TestCfgFormKeys::tabOrder()
         u"Edt_SAVE"_s, u"Chk_CBV"_s, u"Chk_EBV"_s, u"Edt_W"_s,
     };
     QVERIFY(openAndActivate());
-    CFGForm->Edt_W->setFocus(Qt::TabFocusReason);
+    CfgControls::field("Edt_W")->setFocus(Qt::TabFocusReason);
     QStringList visited = {focusedControl()};
     for (qsizetype i = 1; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -85,9 +86,9 @@ void TestCfgFormKeys::keys()
     QFETCH(bool, applied);
 
     QVERIFY(openAndActivate());
-    CFGForm->Edt_BG_R->setValue(77);
-    const int fontItems = CFGForm->Box_Font->count();
-    const QString fontName = CFGForm->Box_Font->currentText();
+    CfgControls::field("Edt_BG_R")->setValue(77);
+    const int fontItems = CfgControls::fontBox()->count();
+    const QString fontName = CfgControls::fontBox()->currentText();
     CFGForm->findChild<QWidget *>(focus)->setFocus(Qt::TabFocusReason);
     QCOMPARE(focusedControl(), focus);
 
@@ -96,15 +97,14 @@ void TestCfgFormKeys::keys()
     QTRY_COMPARE(CFGForm->isVisible(), staysOpen);
     QCOMPARE(iniInteger(u"BG"_s, u"R"_s), applied ? 77 : 255);
     // The font box neither adds the name to its list nor swaps it for a listed one.
-    QCOMPARE(CFGForm->Box_Font->count(), fontItems);
-    QCOMPARE(CFGForm->Box_Font->currentText(), fontName);
+    QCOMPARE(CfgControls::fontBox()->count(), fontItems);
+    QCOMPARE(CfgControls::fontBox()->currentText(), fontName);
 }
 
 int main(int argc, char *argv[])
 {
-    if (!HomeSandbox::isInside())
-        return HomeSandbox::run(argc, argv);
     TApplication application(argc, argv);
+    HomeSandbox::enter();
     TApplication::Title = u"Zendory"_s;
     TestCfgFormKeys test;
     return QTest::qExec(&test, argc, argv);

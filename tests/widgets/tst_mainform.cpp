@@ -114,7 +114,7 @@ void TestMainForm::freshStartAppliesDefaultsAndWritesExampleFile()
     createForm();
     TMainForm &form = *m_form;
 
-    QCOMPARE(HomeDir, QCoreApplication::applicationDirPath() + u'/');
+    QCOMPARE(HomeDir, HomeSandbox::folder() + u'/');
     QCOMPARE(form.geometry(), QRect(500, 100, 250, 250));
     QCOMPARE(form.Memo->geometry(), form.rect());
     QCOMPARE(form.Memo->palette().color(QPalette::Base), QColor(255, 255, 255));
@@ -339,7 +339,7 @@ void TestMainForm::unwritableSettingsFileReported()
 
     const QByteArray old("[Setting]\r\nLEFT=10\r\nTOP=20\r\nW=300\r\nH=200\r\n");
     if (folder) {
-        QVERIFY(QDir(QCoreApplication::applicationDirPath()).mkdir(u"setting.ini"_s));
+        QVERIFY(QDir(HomeSandbox::folder()).mkdir(u"setting.ini"_s));
     } else {
         writeSettings(old);
         QVERIFY(QFile::setPermissions(settingsPath(), QFile::ReadOwner | QFile::ReadGroup
@@ -367,10 +367,8 @@ void TestMainForm::unwritableSettingsFileReported()
 
 int main(int argc, char **argv)
 {
-    if (!HomeSandbox::isInside())
-        return HomeSandbox::run(argc, argv);
-
     TApplication app(argc, argv);
+    HomeSandbox::enter();
     TestMainForm test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

@@ -42,7 +42,7 @@ QString backupPath() { return HomeSandbox::path(u"backup.txt"_s); }
 // The memo path as the program forms it, and so as its messages show it.
 QString reportedMemoPath()
 {
-    return QCoreApplication::applicationDirPath() + u"//memo.txt"_s;
+    return HomeSandbox::folder() + u"//memo.txt"_s;
 }
 
 using MemoForm::readBytes;
@@ -101,7 +101,7 @@ void TestMemoPersistence::init()
 {
     HomeSandbox::clear();
     // A fresh program: no snapshot yet.
-    LastSavedText.clear();
+    LastSavedText.Clear();
 }
 
 void TestMemoPersistence::cleanup()
@@ -129,7 +129,7 @@ void TestMemoPersistence::firstStartShowsAndKeepsDefaultText()
     QCOMPARE(m_form->Memo->toPlainText(),
              u"======================\n      Velmora\n======================\n■トレイアイコン操作\n"
              "　左クリック：メモ帳表示\n　右クリック：メニュー\n\n2007/09/29 Brisvane\n"_s);
-    QCOMPARE(LastSavedText, m_form->Memo->toPlainText());
+    QCOMPARE(LastSavedText.Text(), m_form->Memo->toPlainText());
 
     QVERIFY(tick(*m_form));
     QVERIFY(!QFileInfo::exists(memoPath()));
@@ -238,7 +238,7 @@ void TestMemoPersistence::ticksAndExitSave()
             QVERIFY(tick(*m_form));
             // The snapshot is the memo's text (toPlainText() would turn a no-break space
             // into a space).
-            QCOMPARE(LastSavedText,
+            QCOMPARE(LastSavedText.Text(),
                      edit->document()->toRawText().replace(QChar::ParagraphSeparator, u'\n'));
         } else if (step == u"exit") {
             m_form.reset();
@@ -281,7 +281,7 @@ void TestMemoPersistence::failedTickSaveIsReportedAndRetried()
     const QString report = u"Zendory: ファイル "_s + reportedMemoPath() + u" を作成できません."_s;
     QVERIFY(tick(*m_form));
     QCOMPARE(reports.seen, QStringList{report});
-    QCOMPARE(LastSavedText, u"old"_s);
+    QCOMPARE(LastSavedText.Text(), u"old"_s);
     QVERIFY(tick(*m_form));
     QCOMPARE(reports.seen, QStringList(2, report));
     QCOMPARE(readBytes(memoPath()), QByteArray("old"));
@@ -291,13 +291,13 @@ void TestMemoPersistence::failedTickSaveIsReportedAndRetried()
     QCOMPARE(reports.seen.size(), 2);
     QCOMPARE(readBytes(memoPath()), QByteArray("oldx"));
     QCOMPARE(readBytes(backupPath()), QByteArray("old"));
-    QCOMPARE(LastSavedText, u"oldx"_s);
+    QCOMPARE(LastSavedText.Text(), u"oldx"_s);
 }
 
 // A folder of that name is no memo file: the default text, no report until a save.
 void TestMemoPersistence::folderNamedMemoTxt()
 {
-    QVERIFY(QDir(QCoreApplication::applicationDirPath()).mkdir(u"memo.txt"_s));
+    QVERIFY(QDir(HomeSandbox::folder()).mkdir(u"memo.txt"_s));
     ErrorReports reports;
     createForm();
     QVERIFY(m_form->Memo->toPlainText().startsWith(u"======================\n      Velmora"_s));
@@ -334,7 +334,7 @@ void TestMemoPersistence::failedExitSaveStillShutsDown()
 // write memo.txt (nor its backup) with the default text that the memo shows instead.
 void TestMemoPersistence::unreadableMemoIsNeverWritten()
 {
-    const QString home = QCoreApplication::applicationDirPath();
+    const QString home = HomeSandbox::folder();
     QVERIFY(QFile::setPermissions(home, QFile::Permissions(0x7777)));
     writeBytes(memoPath(), "precious");
     // Writable, not readable, for anyone but root.
@@ -350,7 +350,7 @@ void TestMemoPersistence::unreadableMemoIsNeverWritten()
     QCOMPARE(reports.seen,
              QStringList{u"Zendory: ファイル "_s + reportedMemoPath() + u" は開けません."_s});
     QVERIFY(m_form->Memo->toPlainText().startsWith(u"======================\n      Velmora"_s));
-    QCOMPARE(LastSavedText, QString());
+    QCOMPARE(LastSavedText.Text(), QString());
     QVERIFY(!tick(*m_form));
 
     // Back as root, the program itself is all that keeps the file.
@@ -381,10 +381,8 @@ void TestMemoPersistence::failedSettingsWriteStillLoadsTheMemo()
 
 int main(int argc, char **argv)
 {
-    if (!HomeSandbox::isInside())
-        return HomeSandbox::run(argc, argv);
-
     TApplication app(argc, argv);
+    HomeSandbox::enter();
     TestMemoPersistence test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

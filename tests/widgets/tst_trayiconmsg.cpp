@@ -4,6 +4,7 @@
 //
 // The window keeps its files beside the executable, so this test runs itself as a copy in a
 // fresh temporary folder.
+#include "../support/cfgcontrols.h"
 #include "../support/homesandbox.h"
 
 #include "UnitTDKNumEdit.h"
@@ -244,10 +245,10 @@ void TrayIconmsgTest::settingsItemFillsAndShowsTheDialog()
     // the window as the settings button does it.
     form->Btn->hide();
     CFGForm->hide();
-    CFGForm->Edt_W->setValue(CFGForm->Edt_W->Value() + 1);
+    CfgControls::field("Edt_W")->setValue(CfgControls::field("Edt_W")->Value() + 1);
     form->N1->trigger();
     QVERIFY(CFGForm->isVisible());
-    QCOMPARE(CFGForm->Edt_W->Value(), form->Memo->width());
+    QCOMPARE(CfgControls::field("Edt_W")->Value(), form->Memo->width());
 }
 
 void TrayIconmsgTest::exitItemEndsTheEventLoop()
@@ -262,9 +263,8 @@ void TrayIconmsgTest::exitItemEndsTheEventLoop()
 
 int main(int argc, char **argv)
 {
-    if (!HomeSandbox::isInside())
-        return HomeSandbox::run(argc, argv);
     TApplication application(argc, argv);
+    HomeSandbox::enter();
     TrayIconmsgTest test;
     return QTest::qExec(&test, argc, argv);
 }

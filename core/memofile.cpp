@@ -87,10 +87,10 @@ Content load(const QString &fileName, qsizetype capacity)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw EPlatformError(u"ファイル %1 は開けません"_s.arg(fileName));
+        throw EPlatformError(u"ファイル %1 は開けません"_s.arg(fileName), file.errorString());
     const QByteArray raw = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw EPlatformError(u"ファイル %1 は開けません"_s.arg(fileName));
+        throw EPlatformError(u"ファイル %1 は開けません"_s.arg(fileName), file.errorString());
     Content content = fromBytes(raw);
     if (content.text.size() > capacity)
         throw EPlatformError(u"文字列の大きさが メモ の制限を越えました"_s);
@@ -99,13 +99,14 @@ Content load(const QString &fileName, qsizetype capacity)
 
 void save(const QString &fileName, const QByteArray &bytes)
 {
-    switch (FileWrite::replaceWithReason(fileName, bytes)) {
+    const FileWrite::Result result = FileWrite::replace(fileName, bytes);
+    switch (result.failure) {
     case FileWrite::Failure::None:
         return;
     case FileWrite::Failure::Create:
-        throw EPlatformError(u"ファイル %1 を作成できません"_s.arg(fileName));
+        throw EPlatformError(u"ファイル %1 を作成できません"_s.arg(fileName), result.reason);
     case FileWrite::Failure::Write:
-        throw EPlatformError(u"ストリームへの書き込みエラー"_s);
+        throw EPlatformError(u"ストリームへの書き込みエラー"_s, result.reason);
     }
 }
 

@@ -83,14 +83,14 @@ void TIniFile::Write(const Batch &batch)
     bool readable = false;
     const QByteArray old = readAll(m_fileName, &readable);
     // A file that exists but cannot be read is never replaced by one made without it.
-    if (readable) {
-        QByteArray content = old;
-        for (const Batch::Entry &entry : batch.m_entries)
-            content = ProfileText::update(content, AnsiText::encode(entry.section),
-                                          AnsiText::encode(entry.key),
-                                          AnsiText::encode(entry.value));
-        if (FileWrite::replace(m_fileName, content, old))
-            return;
-    }
-    throw EPlatformError(QStringLiteral("%1 に書き込めません").arg(m_fileName));
+    if (!readable)
+        throw EPlatformError(QStringLiteral("%1 に書き込めません").arg(m_fileName),
+                             QStringLiteral("cannot be read"));
+    QByteArray content = old;
+    for (const Batch::Entry &entry : batch.m_entries)
+        content = ProfileText::update(content, AnsiText::encode(entry.section),
+                                      AnsiText::encode(entry.key), AnsiText::encode(entry.value));
+    const FileWrite::Result result = FileWrite::replace(m_fileName, content, old);
+    if (!result.ok())
+        throw EPlatformError(QStringLiteral("%1 に書き込めません").arg(m_fileName), result.reason);
 }

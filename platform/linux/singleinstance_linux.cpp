@@ -82,12 +82,12 @@ Holder connectTo(const QByteArray &name)
 
 } // namespace
 
-QByteArray SingleInstance::socketName(const QString &folder, uid_t uid)
+QByteArray SingleInstance::socketName(const QString &folder, uint uid)
 {
     const QByteArray path = QDir::cleanPath(folder).toUtf8();
     const QByteArray digest =
         QCryptographicHash::hash(path, QCryptographicHash::Sha256).toHex().left(32);
-    return "velmora-" + QByteArray::number(uint(uid)) + '-' + digest;
+    return "velmora-" + QByteArray::number(uid) + '-' + digest;
 }
 
 SingleInstance::SingleInstance(const QString &folder, QObject *parent) : QObject(parent)

@@ -1,0 +1,38 @@
+#include "filecopy.h"
+
+#include "filewrite.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+bool copyBytes(const QString &existingFileName, const QString &newFileName)
+{
+    QFile source(existingFileName);
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = source.readAll();
+    if (source.error() != QFileDevice::NoError)
+        return false;
+    return FileWrite::replace(newFileName, bytes).ok();
+}
+
+} // namespace
+
+bool CopyFileA(const QString &existingFileName, const QString &newFileName, bool failIfExists,
+               ShareFileData share)
+{
+    const QFileInfo target(newFileName);
+    if (failIfExists && target.exists())
+        return false;
+    const QFileInfo source(existingFileName);
+    if (!source.isFile())
+        return false;
+    // A read-only target is refused, as FileWrite refuses it.
+    if (target.isDir() || (target.exists() && !(target.permissions() & QFileDevice::WriteOwner)))
+        return false;
+    // File systems without hard links (a FAT stick) take a real copy.
+    return (share && share(existingFileName, newFileName))
+           || copyBytes(existingFileName, newFileName);
+}

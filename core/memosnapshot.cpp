@@ -1,0 +1,21 @@
+#include "memosnapshot.h"
+
+#include "memofile.h"
+
+void TMemoSnapshot::Take(QString text, QByteArray bytes)
+{
+    m_text = std::move(text);
+    m_bytes = std::move(bytes);
+    m_taken = true;
+    m_edited = false;
+}
+
+void TMemoSnapshot::Clear()
+{
+    *this = TMemoSnapshot();
+}
+
+QByteArray TMemoSnapshot::BytesFor(const QString &text) const
+{
+    return text == m_text ? m_bytes : MemoFile::toBytes(text);
+}

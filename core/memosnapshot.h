@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The memo's text as memo.txt last had it from this program: loaded at start-up or saved
+// since, with the very bytes, so that an unchanged text is written back as the bytes it was
+// read from. It is the base against which every save decides whether the memo changed.
+class TMemoSnapshot
+{
+public:
+    // Takes `text`, with `bytes`, the file's form of it.
+    void Take(QString text, QByteArray bytes);
+    // Forgets the snapshot: nothing has been loaded, so memo.txt may not be written.
+    void Clear();
+
+    // Whether a snapshot was taken: memo.txt then holds nothing the memo has not seen.
+    bool IsTaken() const { return m_taken; }
+    const QString &Text() const { return m_text; }
+    const QByteArray &Bytes() const { return m_bytes; }
+
+    // The memo's document was edited since the snapshot. Reading the text out of a large
+    // document costs far more than a tick, so a tick without an edit does not.
+    void NoteEdit() { m_edited = true; }
+    bool Edited() const { return m_edited; }
+
+    // The bytes a save of `text` writes: the snapshot's own when it is the snapshot's text.
+    QByteArray BytesFor(const QString &text) const;
+
+private:
+    QString m_text;
+    QByteArray m_bytes;
+    bool m_taken = false;
+    bool m_edited = false;
+};

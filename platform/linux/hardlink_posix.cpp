@@ -1,0 +1,20 @@
+#include "hardlink.h"
+
+#include <QFile>
+
+#include <unistd.h>
+
+bool HardLinkOver(const QString &existingFileName, const QString &newFileName)
+{
+    const QByteArray source = QFile::encodeName(existingFileName);
+    const QByteArray target = QFile::encodeName(newFileName);
+    const QByteArray temporary = target + ".link-" + QByteArray::number(::getpid());
+    ::unlink(temporary.constData());
+    if (::link(source.constData(), temporary.constData()) != 0)
+        return false;
+    const bool renamed = ::rename(temporary.constData(), target.constData()) == 0;
+    // When the target already is another name of the source (the copy before a save that
+    // then failed), rename() succeeds without doing anything and the temporary name stays.
+    ::unlink(temporary.constData());
+    return renamed;
+}
