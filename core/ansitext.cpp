@@ -318,4 +318,15 @@ QByteArray encode(const QString &text)
     return text.toUtf8();
 }
 
+QByteArrayView utf8Prefix(QByteArrayView bytes, qsizetype maxBytes)
+{
+    if (bytes.size() <= maxBytes)
+        return bytes;
+    qsizetype end = qMax<qsizetype>(maxBytes, 0);
+    // Back over the continuation bytes of the character that the cut falls in.
+    while (end > 0 && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80)
+        --end;
+    return bytes.first(end);
+}
+
 } // namespace AnsiText

@@ -95,15 +95,10 @@ QByteArrayView cutValue(QByteArrayView value)
 {
     if (value.size() <= ProfileText::MaxValueBytes)
         return value;
-    QByteArrayView cut = value.first(ProfileText::MaxValueBytes);
     // A value written as UTF-8 is cut at a character boundary, not inside a character.
-    if (AnsiText::looksLikeUtf8(value)) {
-        qsizetype end = cut.size();
-        while (end > 0 && (static_cast<unsigned char>(value[end]) & 0xC0) == 0x80)
-            --end;
-        cut = value.first(end);
-    }
-    return cut;
+    if (AnsiText::looksLikeUtf8(value))
+        return AnsiText::utf8Prefix(value, ProfileText::MaxValueBytes);
+    return value.first(ProfileText::MaxValueBytes);
 }
 
 } // namespace
