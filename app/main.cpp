@@ -37,6 +37,8 @@ TMainForm::TMainForm(QWidget *parent)
     setWindowIcon(IconFile::load(u":/icons/memo.ico"_s));
     Menu = CreateMenu();
     Memo = m_ui->Memo;
+    // The buttons take the focus by Tab only (their description says so): a click on them
+    // must not keep the keyboard from the memo.
     Btn = m_ui->Btn;
     BtnE = m_ui->BtnE;
     // The text cursor rests after 10 s without input, so that an idle memo does not wake.

@@ -27,6 +27,10 @@ int Color2RGB(int Color, int Kind)
 
 void ClipToScreen(TMemoSettings &s, int screenWidth, int screenHeight)
 {
+    // A screen of no size is no screen to clip to (a display without an active output): the
+    // settings stay as the user chose them.
+    if (screenWidth <= 0 || screenHeight <= 0)
+        return;
     const std::int64_t sw = screenWidth;
     const std::int64_t sh = screenHeight;
     if (s.Left >= sw - 100)
@@ -73,10 +77,7 @@ QString FontFaceName(const QString &name)
     const QByteArray utf8 = name.toUtf8();
     if (utf8.size() <= maxBytes)
         return name;
-    qsizetype end = maxBytes;
-    while (end > 0 && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80)
-        --end;
-    return QString::fromUtf8(utf8.first(end));
+    return QString::fromUtf8(AnsiText::utf8Prefix(utf8, maxBytes));
 }
 
 Rgb ColorParts(int color)

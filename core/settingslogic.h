@@ -13,7 +13,8 @@ int RGB2COLOR(int R, int G, int B);
 int Color2RGB(int Color, int Kind);
 
 // Clips the window's position, then its size, to the screen. Compared in 64 bits, so values
-// near the 32-bit limits clip as their true sums say instead of wrapping around.
+// near the 32-bit limits clip as their true sums say instead of wrapping around. A screen of
+// no width or height (none is known) clips nothing.
 void ClipToScreen(TMemoSettings &settings, int screenWidth, int screenHeight);
 
 // The window's bounds as the X server can take them (16-bit positions, sizes 1..32767).

@@ -3,6 +3,7 @@
 #include "ui_cfg.h"
 
 #include "errorreport.h"
+#include "fontlist.h"
 #include "memosettings.h"
 #include "platformerror.h"
 
@@ -11,7 +12,6 @@
 #include <QFontDatabase>
 #include <QLabel>
 
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using namespace MemoSettingsModel;
@@ -155,12 +155,5 @@ void TCFGForm::Btn_XClick()
 
 QStringList TCFGForm::ScreenFonts()
 {
-    QStringList fonts = QFontDatabase::families();
-    const QString defaultEntry = u"Default"_s;
-    if (!fonts.contains(defaultEntry))
-        fonts.append(defaultEntry);
-    std::sort(fonts.begin(), fonts.end(), [](const QString &a, const QString &b) {
-        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
-    });
-    return fonts;
+    return ScreenFontList(QFontDatabase::families());
 }

@@ -41,8 +41,8 @@ public:
     // Cancel: hide; nothing is applied or written.
     void Btn_XClick();
 
-    // The installed font families, sorted, with "Default" among them (the Windows toolkit's
-    // screen font list), read afresh at each call.
+    // The installed font families, one entry a name, sorted, with "Default" among them (the
+    // Windows toolkit's screen font list), read afresh at each call.
     static QStringList ScreenFonts();
 
 protected:

@@ -5,8 +5,8 @@
 // written back readable, and a memo that was loaded, typed in and saved loads again as the very
 // text it was.
 //
-// The window keeps its files beside the executable, so this test runs itself as a copy in a
-// fresh temporary folder (HomeSandbox).
+// The window keeps its files in the program's folder, which this test moves into a fresh
+// temporary folder (HomeSandbox).
 #include "../support/errorreports.h"
 #include "../support/homesandbox.h"
 #include "../support/ordinaryuser.h"

@@ -85,6 +85,11 @@ void TestSettingsLogic::clipToScreen_data()
         << QSize(800, 800) << Bounds{500, 100, 250, 250} << Bounds{500, 100, 250, 250};
     QTest::newRow("screen smaller than the margin")
         << QSize(50, 40) << Bounds{0, 0, 250, 250} << Bounds{-51, -61, 100, 100};
+    // A display with no active output reports a screen of no size.
+    QTest::newRow("no screen: nothing clipped")
+        << QSize(0, 0) << Bounds{300, 100, 600, 250} << Bounds{300, 100, 600, 250};
+    QTest::newRow("screen of no height: nothing clipped")
+        << QSize(1024, 0) << Bounds{950, 700, 250, 250} << Bounds{950, 700, 250, 250};
 
     // Only a hand-edited file brings these; the sums must not wrap around.
     QTest::newRow("largest position")

@@ -1,8 +1,8 @@
 #pragma once
 
 // The memo window and the settings dialog as the program builds them, for the dialog's tests.
-// The test programs run in a copy of themselves in a temporary folder (HomeSandbox), so the
-// settings file the memo writes beside its executable is their own.
+// The test programs move the program's folder into a temporary folder (HomeSandbox), so the
+// settings file the memo writes there is their own.
 #include "cfg.h"
 #include "inifile.h"
 #include "main.h"

@@ -5,6 +5,7 @@
 #include "UnitTDKNumEdit.h"
 #include "application.h"
 #include "cfgformfixture.h"
+#include "fontlist.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -38,6 +39,8 @@ private slots:
     void closingAppliesNothing_data();
     void closingAppliesNothing();
     void refillWhileOpen();
+    void keyboardBackToTheMemo_data();
+    void keyboardBackToTheMemo();
     void failingWriteKeepsTheDialogOpen();
     void placeIsKept();
     void quitWithTheDialogOpen();
@@ -128,17 +131,14 @@ void TestCfgForm::fontBox()
     QStringList items;
     for (int i = 0; i < box->count(); ++i)
         items << box->itemText(i);
+    // The installed families, each name once as a user reads it, sorted, with "Default".
+    QCOMPARE(items, ScreenFontList(QFontDatabase::families()));
     QVERIFY(items.contains(u"Default"_s));
-    QStringList sorted = QFontDatabase::families() << u"Default"_s;
-    sorted.removeDuplicates();
-    std::sort(sorted.begin(), sorted.end(), [](const QString &a, const QString &b) {
-        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
-    });
-    QCOMPARE(items, sorted);
+    QVERIFY(items.contains(u"DejaVu Sans"_s));
 
     // A second opening replaces the list rather than adding to it, and OK keeps the name.
     MainForm->BtnClick();
-    QCOMPARE(box->count(), sorted.size());
+    QCOMPARE(box->count(), items.size());
     QTest::mouseClick(CfgControls::button("Btn_OK"), Qt::LeftButton);
     QCOMPARE(MemoSettings.FT_NAME, u"No Such Font 7"_s);
 }
@@ -231,6 +231,39 @@ void TestCfgForm::closingAppliesNothing()
     MainForm->BtnClick();
     QCOMPARE(CfgControls::field("Edt_BG_R")->Value(), 255);
     QVERIFY(!CfgControls::check("Chk_SCY")->isChecked());
+}
+
+// A click on the memo's settings button, then OK or cancel: the memo window is active again
+// and typing goes into the memo, not to the button (where Space, an input method's key,
+// would open the dialog again).
+void TestCfgForm::keyboardBackToTheMemo_data()
+{
+    QTest::addColumn<QString>("closeWith");
+    QTest::newRow("OK") << u"Btn_OK"_s;
+    QTest::newRow("cancel") << u"Btn_X"_s;
+}
+
+void TestCfgForm::keyboardBackToTheMemo()
+{
+    QFETCH(QString, closeWith);
+    MainForm->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), MainForm);
+    QTRY_COMPARE(QApplication::focusWidget(), MainForm->Memo);
+
+    QTest::mouseClick(MainForm->Btn, Qt::LeftButton);
+    QVERIFY(CFGForm && CFGForm->isVisible());
+    CFGForm->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), CFGForm);
+    QTest::mouseClick(CfgControls::button(qPrintable(closeWith)), Qt::LeftButton);
+    QVERIFY(!CFGForm->isVisible());
+    MainForm->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), MainForm);
+
+    QCOMPARE(QApplication::focusWidget(), MainForm->Memo);
+    const QString before = MainForm->Memo->toPlainText();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(MainForm->Memo->toPlainText().size(), before.size() + 1);
+    QVERIFY(!CFGForm->isVisible());
 }
 
 // The settings command on an open dialog refills it where it stands, without activating it.

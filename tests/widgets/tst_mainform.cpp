@@ -1,9 +1,8 @@
 // The start-up apply on a real memo window, on the offscreen platform (an 800 x 800 screen).
 //
-// The window keeps its files beside the executable, so this test runs itself as a copy in a
-// fresh temporary folder: the settings file it makes and reads is its own, whatever else
-// runs beside it from the build folder, and nothing is left behind. Each case starts from an
-// empty folder.
+// The window keeps its files in the program's folder, which this test moves into a fresh
+// temporary folder (HomeSandbox): the settings file it makes and reads is its own. Each case
+// starts from an empty folder.
 #include "../support/defaultsettings.h"
 #include "application.h"
 #include "../support/errorreports.h"
@@ -47,7 +46,6 @@ QByteArray readSettings()
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Empties the folder beside the executable but for the executable itself.
 } // namespace
 
 class TestMainForm : public QObject

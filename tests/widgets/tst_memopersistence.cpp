@@ -1,8 +1,8 @@
 // The memo's text on a real memo window (offscreen): the start-up load, the autosave ticks
 // with their backup, the exit save, and every failure on the way.
 //
-// The window keeps its files beside the executable, so this test runs itself as a copy in a
-// fresh temporary folder (HomeSandbox); each case starts from an empty folder. A tick is
+// The window keeps its files in the program's folder, which this test moves into a fresh
+// temporary folder (HomeSandbox); each case starts from an empty folder. A tick is
 // delivered as the event loop delivers it: a timer event for the running timer, sent through
 // the application object, which reports what the tick throws.
 #include "../support/errorreports.h"

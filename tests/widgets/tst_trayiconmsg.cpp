@@ -2,8 +2,8 @@
 // area): what each tray message does to the window and the menu, the icon record, and the
 // menu's items and buttons.
 //
-// The window keeps its files beside the executable, so this test runs itself as a copy in a
-// fresh temporary folder.
+// The window keeps its files in the program's folder, which this test moves into a fresh
+// temporary folder (HomeSandbox).
 #include "../support/cfgcontrols.h"
 #include "../support/homesandbox.h"
 
