@@ -46,15 +46,18 @@ QList<Line> splitLines(QByteArrayView content)
     return lines;
 }
 
-// The section name of a "[name]" line, if it is one.
+// The section name of a "[name]" line, if it is one. A '[' line without its ']' opens no
+// section, as Windows reads it: it is an ordinary line of the section it stands in, so a typo
+// never moves the keys below it into a section of its own.
 std::optional<QByteArrayView> sectionName(QByteArrayView text)
 {
     text = trimmed(text);
     if (!text.startsWith('['))
         return std::nullopt;
     const qsizetype close = text.indexOf(']');
-    const QByteArrayView name = close < 0 ? text.sliced(1) : text.sliced(1, close - 1);
-    return trimmed(name);
+    if (close < 0)
+        return std::nullopt;
+    return trimmed(text.sliced(1, close - 1));
 }
 
 // The key name of a "key=value" line, if it is one, and where its '=' stands.
@@ -89,6 +92,16 @@ std::pair<qsizetype, qsizetype> findSection(QByteArrayView content, const QList<
 QByteArrayView lineText(QByteArrayView content, const Line &line)
 {
     return content.sliced(line.begin, line.textEnd - line.begin);
+}
+
+// The line break the file already uses (that of its first line), so that lines written into
+// it match the others; CR LF for a file that has none yet.
+QByteArrayView lineBreakOf(QByteArrayView content)
+{
+    const qsizetype lf = content.indexOf('\n');
+    if (lf < 0 || (lf > 0 && content[lf - 1] == '\r'))
+        return "\r\n";
+    return "\n";
 }
 
 QByteArrayView cutValue(QByteArrayView value)
@@ -132,11 +145,12 @@ QByteArray update(QByteArrayView content, QByteArrayView section, QByteArrayView
 {
     const QList<Line> lines = splitLines(content);
     const auto [first, last] = findSection(content, lines, section);
+    const QByteArrayView lineBreak = lineBreakOf(content);
 
-    auto keyLine = [&](QByteArrayView name) {
+    auto keyLine = [&](QByteArrayView name, QByteArrayView end) {
         QByteArray line;
         line.reserve(name.size() + value.size() + 3);
-        line.append(name).append('=').append(value).append("\r\n");
+        line.append(name).append('=').append(value).append(end);
         return line;
     };
     auto splice = [&](qsizetype from, qsizetype to, const QByteArray &insert) {
@@ -148,14 +162,15 @@ QByteArray update(QByteArrayView content, QByteArrayView section, QByteArrayView
     // Where a new line can start: at `pos`, after a line break put in if there is none.
     auto lineStart = [&](qsizetype pos, QByteArray &prefix) {
         if (pos > 0 && content[pos - 1] != '\n')
-            prefix = "\r\n";
+            prefix = lineBreak.toByteArray();
         return pos;
     };
 
     if (first < 0) {
         QByteArray insert;
         lineStart(content.size(), insert);
-        insert.append('[').append(section).append("]\r\n").append(keyLine(key));
+        insert.append('[').append(section).append(']').append(lineBreak);
+        insert.append(keyLine(key, lineBreak));
         return splice(content.size(), content.size(), insert);
     }
 
@@ -165,12 +180,18 @@ QByteArray update(QByteArrayView content, QByteArrayView section, QByteArrayView
         if (!trimmed(text).isEmpty())
             lastFilled = i;
         const auto name = keyName(text);
-        if (name && sameName(*name, key))
-            return splice(lines[i].begin, lines[i].next, keyLine(*name));
+        if (name && sameName(*name, key)) {
+            // The rewritten line keeps its own line break, if it has one.
+            const Line &line = lines[i];
+            const QByteArrayView end = line.next > line.textEnd
+                ? content.sliced(line.textEnd, line.next - line.textEnd)
+                : lineBreak;
+            return splice(line.begin, line.next, keyLine(*name, end));
+        }
     }
     QByteArray insert;
     const qsizetype at = lineStart(lines[lastFilled].next, insert);
-    insert.append(keyLine(key));
+    insert.append(keyLine(key, lineBreak));
     return splice(at, at, insert);
 }
 

@@ -21,7 +21,8 @@ std::optional<QByteArray> lookup(QByteArrayView content, QByteArrayView section,
 // The content with `key` in `section` set to `value`: an existing key (of any letter case)
 // keeps its name and gets the value in its place, a missing key is added after the last
 // non-blank line of its section, a missing section is added at the end. Every other byte
-// stays as it was; lines written here end with CR LF.
+// stays as it was. A rewritten line keeps its line break; added lines take that of the file's
+// first line (CR LF when it has none), so an LF file stays LF throughout.
 QByteArray update(QByteArrayView content, QByteArrayView section, QByteArrayView key,
                   QByteArrayView value);
 

@@ -96,6 +96,16 @@ void TestProfileText::lookup_data()
 
     QTest::newRow("empty file") << QByteArray() << QByteArray("Setting") << QByteArray("TOP")
                                 << missing;
+    // A '[' without its ']' opens no section: the keys below it stay in the section above.
+    QTest::newRow("unclosed bracket is no section")
+        << QByteArray("[Setting]\r\nTOP=1\r\n[BG\r\nR=5\r\n") << QByteArray("BG")
+        << QByteArray("R") << missing;
+    QTest::newRow("keys below an unclosed bracket stay above it")
+        << QByteArray("[Setting]\r\nTOP=1\r\n[BG\r\nR=5\r\n") << QByteArray("Setting")
+        << QByteArray("R") << std::optional(QByteArray("5"));
+    QTest::newRow("unclosed bracket does not end the section")
+        << QByteArray("[BG]\r\n[FONT\r\nR=5\r\n") << QByteArray("BG") << QByteArray("R")
+        << std::optional(QByteArray("5"));
     QTest::newRow("missing key") << QByteArray("[Setting]\r\nLEFT=5\r\n") << QByteArray("Setting")
                                  << QByteArray("TOP") << missing;
     QTest::newRow("key only in another section")
@@ -157,6 +167,29 @@ void TestProfileText::update_data()
         << QByteArray("; my notes\n[A]\nfoo = bar \n\n[B]\r\n  ; comment\r\nX=1\r\n[C]\r\nq\r\n")
         << QByteArray("B") << QByteArray("X") << QByteArray("2")
         << QByteArray("; my notes\n[A]\nfoo = bar \n\n[B]\r\n  ; comment\r\nX=2\r\n[C]\r\nq\r\n");
+    QTest::newRow("section added after an unclosed bracket")
+        << QByteArray("[Setting]\r\n[BG\r\nR=5\r\n") << QByteArray("BG") << QByteArray("R")
+        << QByteArray("7") << QByteArray("[Setting]\r\n[BG\r\nR=5\r\n[BG]\r\nR=7\r\n");
+
+    // Written lines take the file's own line break, so an LF file stays LF throughout.
+    QTest::newRow("LF file: in place")
+        << QByteArray("[A]\nX=1\nY=2\n") << QByteArray("A") << QByteArray("X")
+        << QByteArray("10") << QByteArray("[A]\nX=10\nY=2\n");
+    QTest::newRow("LF file: key appended")
+        << QByteArray("[A]\nX=1\n[B]\n") << QByteArray("A") << QByteArray("Z")
+        << QByteArray("3") << QByteArray("[A]\nX=1\nZ=3\n[B]\n");
+    QTest::newRow("LF file: section appended after a last line without line break")
+        << QByteArray("[A]\nX=1") << QByteArray("B") << QByteArray("Y") << QByteArray("2")
+        << QByteArray("[A]\nX=1\n[B]\nY=2\n");
+    QTest::newRow("one line without line break: CR LF")
+        << QByteArray("[A]") << QByteArray("A") << QByteArray("X") << QByteArray("1")
+        << QByteArray("[A]\r\nX=1\r\n");
+    QTest::newRow("mixed file: an added line takes the first line's break")
+        << QByteArray("[A]\r\nX=1\n") << QByteArray("A") << QByteArray("Y") << QByteArray("2")
+        << QByteArray("[A]\r\nX=1\nY=2\r\n");
+    QTest::newRow("mixed file: a rewritten line keeps its own break")
+        << QByteArray("[A]\nX=1\r\nY=1\n") << QByteArray("A") << QByteArray("X")
+        << QByteArray("2") << QByteArray("[A]\nX=2\r\nY=1\n");
 }
 
 void TestProfileText::update()
