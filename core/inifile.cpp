@@ -19,6 +19,14 @@ QByteArray readAll(const QString &fileName, bool *readable = nullptr)
     return ok ? file.readAll() : QByteArray();
 }
 
+// Text to write into `content`: a file already in UTF-8 (as a UTF-8 editor saves it) stays
+// UTF-8, since CP932 bytes in it would show garbled there; any other file takes CP932 where
+// it can hold the text, which the Windows program reads.
+QByteArray encodeFor(QByteArrayView content, const QString &text)
+{
+    return AnsiText::looksLikeUtf8(content) ? text.toUtf8() : AnsiText::encode(text);
+}
+
 } // namespace
 
 QString TIniFile::ReadString(const QString &section, const QString &key,
@@ -88,8 +96,9 @@ void TIniFile::Write(const Batch &batch)
                              QStringLiteral("cannot be read"));
     QByteArray content = old;
     for (const Batch::Entry &entry : batch.m_entries)
-        content = ProfileText::update(content, AnsiText::encode(entry.section),
-                                      AnsiText::encode(entry.key), AnsiText::encode(entry.value));
+        content = ProfileText::update(content, encodeFor(content, entry.section),
+                                      encodeFor(content, entry.key),
+                                      encodeFor(content, entry.value));
     const FileWrite::Result result = FileWrite::replace(m_fileName, content, old);
     if (!result.ok())
         throw EPlatformError(QStringLiteral("%1 に書き込めません").arg(m_fileName), result.reason);

@@ -54,6 +54,8 @@ private slots:
     // Writes through the file.
     void cp932RoundTrip();
     void valueOutsideCp932WrittenAsUtf8();
+    void writtenInTheFilesEncoding_data();
+    void writtenInTheFilesEncoding();
     void failedWriteKeepsOldFile_data();
     void failedWriteKeepsOldFile();
 
@@ -188,6 +190,39 @@ void TestProfileFile::valueOutsideCp932WrittenAsUtf8()
     QCOMPARE(readBytes(m_path), QByteArray("[FONT]\r\nNAME=" + DefaultFaceCp932 + "\r\n[Other]\r\nNAME="
                                            + name.toUtf8() + "\r\n"));
     QCOMPARE(ini.ReadString(u"Other"_s, u"NAME"_s, QString()), name);
+    QCOMPARE(ini.ReadString(u"FONT"_s, u"NAME"_s, QString()), u"ＭＳ ゴシック"_s);
+}
+
+// A file whose text is UTF-8 (as a UTF-8 editor saves it) gets UTF-8, not CP932 bytes that
+// would show garbled there; ASCII and CP932 files get CP932, which the Windows program reads.
+void TestProfileFile::writtenInTheFilesEncoding_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+
+    const QString face = u"ＭＳ ゴシック"_s;
+    const QByteArray utf8Note = "[Memo]\r\nNOTE=" + u"メモ"_s.toUtf8() + "\r\n";
+    QTest::newRow("UTF-8 value rewritten")
+        << QByteArray("[FONT]\r\nNAME=" + u"ＭＳ 明朝"_s.toUtf8() + "\r\n")
+        << QByteArray("[FONT]\r\nNAME=" + face.toUtf8() + "\r\n");
+    QTest::newRow("UTF-8 file, key added")
+        << utf8Note << QByteArray(utf8Note + "[FONT]\r\nNAME=" + face.toUtf8() + "\r\n");
+    QTest::newRow("ASCII file")
+        << QByteArray("[FONT]\r\nNAME=Arial\r\n")
+        << QByteArray("[FONT]\r\nNAME=" + DefaultFaceCp932 + "\r\n");
+    QTest::newRow("CP932 file")
+        << QByteArray("[X]\r\nA=" + DefaultFaceCp932 + "\r\n[FONT]\r\nNAME=Arial\r\n")
+        << QByteArray("[X]\r\nA=" + DefaultFaceCp932 + "\r\n[FONT]\r\nNAME="
+                      + DefaultFaceCp932 + "\r\n");
+}
+
+void TestProfileFile::writtenInTheFilesEncoding()
+{
+    QFETCH(QByteArray, before);
+    writeBytes(m_path, before);
+    TIniFile ini(m_path);
+    ini.WriteString(u"FONT"_s, u"NAME"_s, u"ＭＳ ゴシック"_s);
+    QTEST(readBytes(m_path), "after");
     QCOMPARE(ini.ReadString(u"FONT"_s, u"NAME"_s, QString()), u"ＭＳ ゴシック"_s);
 }
 
