@@ -10,6 +10,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include <utility>
+
 namespace {
 
 Qt::Alignment QtAlignment(TDKNumEdit::TAlignment alignment)
@@ -174,7 +176,7 @@ bool TDKNumEdit::PassCharacters(QKeyEvent *event)
     bool refused = false;
     bool accepted = true;
     for (const QChar typedKey : typed) {
-        QChar key = typedKey;
+        QChar key = NarrowNumChar(typedKey);
         if (!IsAllowedChar(key)) {
             refused = true;
             continue;
@@ -202,18 +204,28 @@ bool TDKNumEdit::PassCharacters(QKeyEvent *event)
 }
 
 // An input method's committed text passes the same filter as typed keys, character by
-// character. Its composition is not shown in the field: QLineEdit would drop the selected text
-// as soon as composing starts, before anything was committed or filtered.
+// character, its full-width digits and minus signs taken as ASCII (as a Japanese input method
+// commits them). The composition is shown at the caret, where it replaces the selection as
+// typing would; should none of it be let in when it ends, the text it replaced comes back.
 void TDKNumEdit::inputMethodEvent(QInputMethodEvent *event)
 {
+    const QString preedit = event->preeditString();
+    if (!m_beforeComposition && !preedit.isEmpty())
+        m_beforeComposition = ReplacedText{text(), SelStart(), selectionLength()};
+    if (m_beforeComposition) {
+        // The shown composition ends before anything is committed in its place.
+        QInputMethodEvent endComposition;
+        QLineEdit::inputMethodEvent(&endComposition);
+    }
     if (event->replacementLength() > 0) {
         QInputMethodEvent removal;
         removal.setCommitString(QString(), event->replacementStart(), event->replacementLength());
         QLineEdit::inputMethodEvent(&removal);
     }
     bool refused = false;
+    bool letIn = false;
     for (const QChar committed : event->commitString()) {
-        QChar key = committed;
+        QChar key = NarrowNumChar(committed);
         if (!IsAllowedChar(key)) {
             refused = true;
             continue;
@@ -226,10 +238,34 @@ void TDKNumEdit::inputMethodEvent(QInputMethodEvent *event)
         QInputMethodEvent single;
         single.setCommitString(QString(key));
         QLineEdit::inputMethodEvent(&single);
+        letIn = true;
     }
     if (refused)
         MessageBeep();
+    if (!preedit.isEmpty()) {
+        ShowComposition(*event);
+    } else if (m_beforeComposition) {
+        const ReplacedText before = *std::exchange(m_beforeComposition, std::nullopt);
+        if (!letIn && text() != before.text) {
+            setText(before.text);
+            setSelection(before.start, before.length);
+        }
+    }
     event->accept();
+}
+
+// The composition at the caret, with the input method's underlines and cursor; selections it
+// asks for would move the field's own.
+void TDKNumEdit::ShowComposition(const QInputMethodEvent &event)
+{
+    QList<QInputMethodEvent::Attribute> attributes;
+    for (const QInputMethodEvent::Attribute &attribute : event.attributes()) {
+        if (attribute.type == QInputMethodEvent::TextFormat
+            || attribute.type == QInputMethodEvent::Cursor)
+            attributes.append(attribute);
+    }
+    QInputMethodEvent composition(event.preeditString(), attributes);
+    QLineEdit::inputMethodEvent(&composition);
 }
 
 void TDKNumEdit::focusInEvent(QFocusEvent *event)

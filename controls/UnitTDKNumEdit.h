@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class TDragButton;
 class TRSpinButton;
@@ -30,7 +31,8 @@ class TRSpinButton;
 //                to a popup such as the context menu.
 //  - OnKeyPress: called with each typed character that the filter allowed, before it reaches
 //                the text; it may replace the character, or set it to QChar() to drop it.
-//                A refused character only beeps and never reaches OnKeyPress.
+//                A refused character only beeps and never reaches OnKeyPress. Full-width
+//                digits and minus signs arrive in their ASCII form.
 class TDKNumEdit : public QLineEdit
 {
     Q_OBJECT
@@ -138,6 +140,7 @@ private:
     int TextValue() const;
     int SelStart() const;
     bool PassCharacters(QKeyEvent *event);
+    void ShowComposition(const QInputMethodEvent &event);
     void LayoutButtons();
 
     int m_value = 0;
@@ -150,5 +153,13 @@ private:
     // The left button went down on the field itself and is still down: a focus that arrives
     // now came from a click, which must not select the whole text.
     bool m_leftButtonDown = false;
+    // The text and selection that an input method's composition replaced while it lasts.
+    struct ReplacedText
+    {
+        QString text;
+        int start = 0;
+        int length = 0;
+    };
+    std::optional<ReplacedText> m_beforeComposition;
     QRect m_editRect;
 };

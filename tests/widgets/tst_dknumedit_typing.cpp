@@ -27,6 +27,7 @@ private slots:
     void editingKeysPassTheFilter();
     void inputMethodText_data();
     void inputMethodText();
+    void cancelledCompositionKeepsTheText();
     void paste_data();
     void paste();
     void cutAndPasteNeedAWritableField();
@@ -86,8 +87,11 @@ void TestDKNumEditTyping::typing_data()
     QTest::newRow("plus at the start") << 0 << 0 << u"5"_s << 0 << u"+"_s << u"+5"_s << 5 << 0;
     QTest::newRow("minus replaces the selection") << 0 << 0 << u"42"_s << -1 << u"-"_s << u"-"_s << 0 << 0;
     QTest::newRow("minus before a minus") << 0 << 0 << u"-5"_s << 0 << u"-"_s << u"--5"_s << 0 << 0;
-    QTest::newRow("full-width digits and kana")
-        << 0 << 0 << u"7"_s << 1 << u"\uFF11\uFF12\u3042"_s << u"7"_s << 7 << 3;
+    QTest::newRow("full-width digits taken, kana refused")
+        << 0 << 0 << u"7"_s << 1 << u"\uFF11\uFF12\u3042"_s << u"712"_s << 712 << 1;
+    QTest::newRow("full-width minus at the start")
+        << 0 << 0 << u"5"_s << 0 << u"\uFF0D"_s << u"-5"_s << -5 << 0;
+    QTest::newRow("minus sign after a digit") << 0 << 0 << u"5"_s << 1 << u"\u2212"_s << u"5"_s << 5 << 1;
 }
 
 void TestDKNumEditTyping::typing()
@@ -170,23 +174,32 @@ void TestDKNumEditTyping::inputMethodText_data()
     QTest::addColumn<bool>("beep");
 
     QTest::newRow("ASCII digits") << u"7"_s << 1 << u"12"_s << u"712"_s << false;
-    QTest::newRow("full-width digits") << u"7"_s << 1 << u"\uFF11\uFF12"_s << u"7"_s << true;
-    QTest::newRow("full-width digits keep the selection")
-        << u"42"_s << -1 << u"\uFF15"_s << u"42"_s << true;
+    QTest::newRow("full-width digits") << u"7"_s << 1 << u"\uFF11\uFF12"_s << u"712"_s << false;
+    QTest::newRow("full-width digit replaces the selection")
+        << u"42"_s << -1 << u"\uFF15"_s << u"5"_s << false;
     QTest::newRow("Japanese word") << u"7"_s << 1 << u"\u6570\u5024"_s << u"7"_s << true;
+    QTest::newRow("Japanese word keeps the selection")
+        << u"42"_s << -1 << u"\u6570\u5024"_s << u"42"_s << true;
     QTest::newRow("digits among others") << u""_s << 0 << u"1a\u30422"_s << u"12"_s << true;
     QTest::newRow("minus at the start") << u"5"_s << 0 << u"-"_s << u"-5"_s << false;
     QTest::newRow("minus then digits") << u""_s << 0 << u"-12"_s << u"-12"_s << false;
     QTest::newRow("minus after a digit") << u"5"_s << 1 << u"-"_s << u"5"_s << true;
-    QTest::newRow("full-width minus") << u"5"_s << 0 << u"\uFF0D"_s << u"5"_s << true;
+    QTest::newRow("full-width minus and digits")
+        << u""_s << 0 << u"\uFF0D\uFF15"_s << u"-5"_s << false;
+    QTest::newRow("minus sign at the start") << u"5"_s << 0 << u"\u2212"_s << u"-5"_s << false;
+    QTest::newRow("full-width minus after a digit") << u"5"_s << 1 << u"\uFF0D"_s << u"5"_s << true;
     QTest::newRow("carriage return") << u"5"_s << 1 << u"\r"_s << u"5"_s << true;
 }
 
+// The composition shows in the field (over the selection, as typing replaces it); what it
+// commits passes the filter, and a composition of which nothing is let in gives the replaced
+// text and selection back.
 void TestDKNumEditTyping::inputMethodText()
 {
     QFETCH(QString, initial);
     QFETCH(int, cursor);
     QFETCH(QString, commit);
+    QFETCH(QString, text);
 
     edit->setText(initial);
     if (cursor < 0)
@@ -194,18 +207,30 @@ void TestDKNumEditTyping::inputMethodText()
     else
         edit->setCursorPosition(cursor);
 
-    // Composing shows nothing in the field and leaves its selection alone.
     QInputMethodEvent composing(commit, {});
     QApplication::sendEvent(edit, &composing);
-    QCOMPARE(edit->text(), initial);
-    QCOMPARE(edit->hasSelectedText(), cursor < 0);
-
     QInputMethodEvent committed;
     committed.setCommitString(commit);
     QApplication::sendEvent(edit, &committed);
-    QTEST(edit->text(), "text");
+
+    QCOMPARE(edit->text(), text);
     QCOMPARE(edit->Value(), edit->ClampValue(edit->text().toInt()));
     QTEST(beeps > 0, "beep");
+    QCOMPARE(edit->hasSelectedText(), cursor < 0 && text == initial);
+}
+
+void TestDKNumEditTyping::cancelledCompositionKeepsTheText()
+{
+    edit->setText(u"42"_s);
+    edit->selectAll();
+    QInputMethodEvent composing(u"\uFF15"_s, {});
+    QApplication::sendEvent(edit, &composing);
+    QInputMethodEvent cancelled;
+    QApplication::sendEvent(edit, &cancelled);
+
+    QCOMPARE(edit->text(), u"42"_s);
+    QCOMPARE(edit->selectedText(), u"42"_s);
+    QCOMPARE(beeps, 0);
 }
 
 void TestDKNumEditTyping::paste_data()
