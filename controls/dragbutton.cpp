@@ -1,5 +1,7 @@
 #include "dragbutton.h"
 
+#include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
@@ -18,6 +20,9 @@ TDragButton::TDragButton(QWidget *parent) : QFrame(parent)
     setCursor(Qt::ArrowCursor);
     // Moves arrive also with no button held, as a panel's do; the field decides what they mean.
     setMouseTracking(true);
+    // A right press drags like any other; on X11 the context menu would open on the press,
+    // take the release, and leave the drag running. Nor may the field's menu open from here.
+    setContextMenuPolicy(Qt::PreventContextMenu);
 }
 
 void TDragButton::setCaption(const QString &caption)
@@ -68,17 +73,53 @@ void TDragButton::paintEvent(QPaintEvent *event)
 void TDragButton::mousePressEvent(QMouseEvent *event)
 {
     const QPoint pos = event->position().toPoint();
+    m_heldButtons |= event->button();
+    m_lastPos = pos;
     emit MouseDown(event->button(), event->modifiers(), pos.x(), pos.y());
 }
 
 void TDragButton::mouseReleaseEvent(QMouseEvent *event)
 {
     const QPoint pos = event->position().toPoint();
+    m_heldButtons &= ~event->button();
+    m_lastPos = pos;
     emit MouseUp(event->button(), event->modifiers(), pos.x(), pos.y());
 }
 
 void TDragButton::mouseMoveEvent(QMouseEvent *event)
 {
+    // None of the buttons pressed here is down any longer: their release went elsewhere.
+    if (m_heldButtons && !(event->buttons() & m_heldButtons))
+        EndLostPress();
     const QPoint pos = event->position().toPoint();
+    m_lastPos = pos;
     emit MouseMove(event->modifiers(), pos.x(), pos.y());
+}
+
+void TDragButton::contextMenuEvent(QContextMenuEvent *event)
+{
+    event->accept();
+}
+
+void TDragButton::hideEvent(QHideEvent *event)
+{
+    EndLostPress();
+    QFrame::hideEvent(event);
+}
+
+bool TDragButton::event(QEvent *event)
+{
+    if (event->type() == QEvent::UngrabMouse || event->type() == QEvent::WindowDeactivate)
+        EndLostPress();
+    return QFrame::event(event);
+}
+
+void TDragButton::EndLostPress()
+{
+    if (!m_heldButtons)
+        return;
+    // The lowest of the held buttons stands for the press; the field ends its drag on any.
+    const auto button = Qt::MouseButton(m_heldButtons.toInt() & -m_heldButtons.toInt());
+    m_heldButtons = {};
+    emit MouseUp(button, QGuiApplication::keyboardModifiers(), m_lastPos.x(), m_lastPos.y());
 }

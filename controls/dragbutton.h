@@ -6,8 +6,11 @@
 
 // The numeric field's drag handle: a raised panel with a centred caption. It reports the mouse
 // in its own coordinates; while a button is held Qt's implicit grab sends moves and the release
-// here even outside it, so positions may be negative or beyond its size. It never takes the
-// keyboard focus.
+// here even outside it, so positions may be negative or beyond its size. Every button is
+// reported alike, and the handle shows no context menu (nor lets its parent show one), so a
+// right press is a press like any other. A press whose release never comes (the grab taken
+// away, the handle hidden, its window deactivated, or a move arriving with no button held) is
+// ended by a MouseUp all the same. It never takes the keyboard focus.
 class TDragButton : public QFrame
 {
     Q_OBJECT
@@ -35,9 +38,18 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
+    // Reports the end of the press under way, if any, whose release will not arrive.
+    void EndLostPress();
+
     QString m_caption;
     QColor m_captionColor = Qt::black;
     int m_captionPointSize = 0;
+    // The buttons pressed here and not yet released, and the last position reported.
+    Qt::MouseButtons m_heldButtons;
+    QPoint m_lastPos;
 };

@@ -4,6 +4,7 @@
 #include "dragbutton.h"
 #include "rspinbutton.h"
 
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
@@ -54,6 +55,11 @@ private slots:
     void dragFollowsTheBoundBack();
     void readOnlyHandleOnlyNormalisesOnRelease();
     void releaseOnADisabledField();
+    void anyButtonDrags_data();
+    void anyButtonDrags();
+    void handleOpensNoContextMenu();
+    void pressWithoutReleaseEndsTheDrag_data();
+    void pressWithoutReleaseEndsTheDrag();
     void arrowsStepByOne();
     void releaseOffAnArrowAddsNothing();
     void holdingAnArrowRepeats();
@@ -63,6 +69,7 @@ private:
     void pressHandle(Qt::KeyboardModifiers modifiers = {});
     void moveHandle(QPoint pos, Qt::KeyboardModifiers modifiers = {});
     void releaseHandle(QPoint pos);
+    void sendMoveWithNoButton(QPoint pos);
 
     std::unique_ptr<QWidget> window;
     ProbeNumEdit *edit = nullptr;
@@ -106,6 +113,14 @@ void TestDKNumEditButtons::moveHandle(QPoint pos, Qt::KeyboardModifiers modifier
 void TestDKNumEditButtons::releaseHandle(QPoint pos)
 {
     QTest::mouseRelease(handle, Qt::LeftButton, {}, pos);
+}
+
+// A move as the window system sends it once every button is up, whatever QTest remembers.
+void TestDKNumEditButtons::sendMoveWithNoButton(QPoint pos)
+{
+    QMouseEvent move(QEvent::MouseMove, QPointF(pos), QPointF(handle->mapToGlobal(pos)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(handle, &move);
 }
 
 void TestDKNumEditButtons::creation()
@@ -316,6 +331,102 @@ void TestDKNumEditButtons::releaseOnADisabledField()
     QCOMPARE(edit->text(), u"1000"_s);
     QCOMPARE(handle->Caption(), IdleMark);
     QCOMPARE(handle->CaptionColor(), QColor(Qt::black));
+}
+
+void TestDKNumEditButtons::anyButtonDrags_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+
+    QTest::newRow("left") << Qt::LeftButton;
+    QTest::newRow("right") << Qt::RightButton;
+    QTest::newRow("middle") << Qt::MiddleButton;
+}
+
+void TestDKNumEditButtons::anyButtonDrags()
+{
+    QFETCH(Qt::MouseButton, button);
+    edit->setValue(500);
+
+    QTest::mousePress(handle, button, {}, handleStart);
+    QCOMPARE(handle->Caption(), DragMark);
+    moveHandle(handleStart + QPoint(0, -3));
+    QCOMPARE(edit->Value(), 503);
+    QTest::mouseRelease(handle, button, {}, handleStart + QPoint(0, -3));
+    QCOMPARE(handle->Caption(), IdleMark);
+    moveHandle(handleStart + QPoint(0, -10));
+    QCOMPARE(edit->Value(), 503);
+}
+
+// Qt sends the context-menu request with a right press (X11) or release; neither the handle
+// nor the field behind it may open a menu, which would take the release and leave the drag
+// running.
+void TestDKNumEditButtons::handleOpensNoContextMenu()
+{
+    int requestsReachingTheField = 0;
+    struct MenuCatcher : QObject
+    {
+        int *count;
+        explicit MenuCatcher(int *c) : count(c) {}
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() != QEvent::ContextMenu)
+                return false;
+            ++*count;
+            return true; // never let the field's menu run its own event loop here
+        }
+    } catcher(&requestsReachingTheField);
+    edit->installEventFilter(&catcher);
+
+    QContextMenuEvent request(QContextMenuEvent::Mouse, handleStart,
+                              handle->mapToGlobal(handleStart));
+    QApplication::sendEvent(handle, &request);
+    QCOMPARE(requestsReachingTheField, 0);
+    QVERIFY(!QApplication::activePopupWidget());
+    edit->removeEventFilter(&catcher);
+}
+
+void TestDKNumEditButtons::pressWithoutReleaseEndsTheDrag_data()
+{
+    QTest::addColumn<QString>("ending");
+
+    QTest::newRow("a move with no button held") << u"move"_s;
+    QTest::newRow("the grab taken away") << u"ungrab"_s;
+    QTest::newRow("the window deactivated") << u"deactivate"_s;
+    QTest::newRow("the field hidden") << u"hide"_s;
+}
+
+// A release that never reaches the handle ends the drag all the same: moving the pointer over
+// the handle afterwards, no button held, changes nothing.
+void TestDKNumEditButtons::pressWithoutReleaseEndsTheDrag()
+{
+    QFETCH(QString, ending);
+    edit->setMinValue(0);
+    edit->setMaxValue(1000);
+    edit->setValue(500);
+
+    QTest::mousePress(handle, Qt::RightButton, {}, handleStart);
+    moveHandle(handleStart + QPoint(0, -2));
+    QCOMPARE(edit->Value(), 502);
+
+    if (ending == u"move") {
+        sendMoveWithNoButton(handleStart + QPoint(0, -20));
+    } else if (ending == u"ungrab") {
+        QEvent ungrab(QEvent::UngrabMouse);
+        QApplication::sendEvent(handle, &ungrab);
+    } else if (ending == u"deactivate") {
+        QEvent deactivate(QEvent::WindowDeactivate);
+        QApplication::sendEvent(window.get(), &deactivate);
+    } else {
+        edit->hide();
+    }
+    QCOMPARE(handle->Caption(), IdleMark);
+    QCOMPARE(handle->CaptionColor(), QColor(Qt::black));
+    sendMoveWithNoButton(handleStart + QPoint(0, -30));
+    QCOMPARE(edit->Value(), 502);
+    QCOMPARE(edit->text(), u"502"_s);
+
+    // QTest still holds the right button: let it go for the tests that follow.
+    QTest::mouseRelease(other, Qt::RightButton);
 }
 
 void TestDKNumEditButtons::arrowsStepByOne()
