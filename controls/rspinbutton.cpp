@@ -1,14 +1,13 @@
 #include "rspinbutton.h"
 
+#include <QMouseEvent>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QTimerEvent>
 
 TArrowButton::TArrowButton(QWidget *parent) : QAbstractButton(parent)
 {
     setFocusPolicy(Qt::NoFocus);
-    setAutoRepeat(true);
-    setAutoRepeatDelay(TRSpinButton::RepeatDelay);
-    setAutoRepeatInterval(TRSpinButton::RepeatInterval);
 }
 
 void TArrowButton::setGlyph(const QImage &bitmap)
@@ -45,6 +44,70 @@ void TArrowButton::paintEvent(QPaintEvent *)
     if (isDown())
         topLeft += QPoint(1, 1);
     painter.drawPixmap(topLeft, glyph);
+}
+
+void TArrowButton::mousePressEvent(QMouseEvent *event)
+{
+    QAbstractButton::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton && isDown()) {
+        m_pastFirstRepeat = false;
+        m_repeatTimer.start(TRSpinButton::RepeatDelay, Qt::PreciseTimer, this);
+    }
+}
+
+void TArrowButton::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        StopRepeating();
+    QAbstractButton::mouseReleaseEvent(event);
+}
+
+void TArrowButton::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_repeatTimer.timerId()) {
+        QAbstractButton::timerEvent(event);
+        return;
+    }
+    if (!m_pastFirstRepeat) {
+        m_pastFirstRepeat = true;
+        m_repeatTimer.start(TRSpinButton::RepeatInterval, Qt::PreciseTimer, this);
+    }
+    // The button is down exactly while the pointer that pressed it is over it.
+    if (isDown())
+        emit clicked();
+}
+
+void TArrowButton::hideEvent(QHideEvent *event)
+{
+    StopRepeating();
+    QAbstractButton::hideEvent(event);
+}
+
+void TArrowButton::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::EnabledChange && !isEnabled())
+        StopRepeating();
+    QAbstractButton::changeEvent(event);
+}
+
+bool TArrowButton::event(QEvent *event)
+{
+    if (event->type() == QEvent::UngrabMouse || event->type() == QEvent::WindowDeactivate)
+        EndLostPress();
+    return QAbstractButton::event(event);
+}
+
+void TArrowButton::StopRepeating()
+{
+    m_repeatTimer.stop();
+}
+
+void TArrowButton::EndLostPress()
+{
+    if (!m_repeatTimer.isActive())
+        return;
+    StopRepeating();
+    setDown(false);
 }
 
 TRSpinButton::TRSpinButton(QWidget *parent)

@@ -5,7 +5,7 @@
 #include "rspinbutton.h"
 
 #include <QContextMenuEvent>
-#include <QElapsedTimer>
+#include <QAbstractEventDispatcher>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -21,6 +21,22 @@ namespace {
 QRect clientGeometry(const QWidget *child)
 {
     return child->geometry().translated(-2, -2);
+}
+
+// The interval of `button`'s one running timer (its repeat schedule), 0 when none runs.
+int repeatInterval(QObject *button)
+{
+    const auto timers = QAbstractEventDispatcher::instance()->registeredTimers(button);
+    return timers.isEmpty() ? 0 : timers.size() == 1 ? timers.first().interval : -1;
+}
+
+// Delivers the tick of `button`'s repeat timer, as the event loop would when it falls due.
+void tick(QObject *button)
+{
+    const auto timers = QAbstractEventDispatcher::instance()->registeredTimers(button);
+    QCOMPARE(timers.size(), 1);
+    QTimerEvent event(timers.first().timerId);
+    QCoreApplication::sendEvent(button, &event);
 }
 
 const QString DragMark = u"\u25C6"_s;
@@ -63,6 +79,9 @@ private slots:
     void arrowsStepByOne();
     void releaseOffAnArrowAddsNothing();
     void holdingAnArrowRepeats();
+    void onlyTheLeftButtonRepeats();
+    void repeatsEndWithoutRelease_data();
+    void repeatsEndWithoutRelease();
     void buttonsLeaveTheFocusAlone();
 
 private:
@@ -463,36 +482,84 @@ void TestDKNumEditButtons::releaseOffAnArrowAddsNothing()
     QCOMPARE(edit->Value(), 7);
 }
 
+// The repeat schedule, clock-free: the arrow's timer as the event dispatcher holds it, its
+// ticks delivered here. Held 0.65 s, off 0.3 s, back 0.25 s: the ticks at 400, 500 and 600 ms
+// click, those at 700, 800 and 900 ms (off the button) do not, those at 1000 and 1100 ms do,
+// and the release over the button adds one: +6. The schedule is not restarted by coming back.
 void TestDKNumEditButtons::holdingAnArrowRepeats()
 {
     TArrowButton *up = spin->UpButton();
-    QVERIFY(up->autoRepeat());
-    QCOMPARE(up->autoRepeatDelay(), 400);
-    QCOMPARE(up->autoRepeatInterval(), 100);
-    QCOMPARE(spin->DownButton()->autoRepeatDelay(), 400);
-    QCOMPARE(spin->DownButton()->autoRepeatInterval(), 100);
-
-    // Qt's coarse timers may fire up to 5% early, never earlier; a busy machine only delays
-    // them. So: nothing before 380 ms, and no more repeats than 95 ms gaps allow.
     edit->setValue(0);
-    QElapsedTimer clock;
-    QList<qint64> repeats;
-    connect(edit, &TDKNumEdit::Change, this, [&] { repeats << clock.elapsed(); });
-    clock.start();
-    QTest::mousePress(up, Qt::LeftButton, {}, QPoint(5, 4));
-    QTest::qWait(1000);
-    const qint64 held = clock.elapsed();
-    QVERIFY(!repeats.isEmpty());
-    QVERIFY2(repeats.first() >= 380, qPrintable(QString::number(repeats.first())));
-    QVERIFY(repeats.size() <= 1 + (held - 380) / 95);
-    const int beforeRelease = edit->Value();
-    QCOMPARE(beforeRelease, repeats.size());
+    const QPoint over(5, 4);
+    const QPoint off(5, 40);
 
-    QTest::mouseRelease(up, Qt::LeftButton, {}, QPoint(5, 4));
-    const int atRelease = edit->Value();
-    QCOMPARE(atRelease, beforeRelease + 1); // the release over the button: one more
-    QTest::qWait(300);
-    QCOMPARE(edit->Value(), atRelease);
+    QTest::mousePress(up, Qt::LeftButton, {}, over);
+    QCOMPARE(repeatInterval(up), TRSpinButton::RepeatDelay);
+    QCOMPARE(edit->Value(), 0);
+    tick(up); // 400 ms
+    QCOMPARE(edit->Value(), 1);
+    QCOMPARE(repeatInterval(up), TRSpinButton::RepeatInterval);
+    tick(up); // 500
+    tick(up); // 600
+    QTest::mouseMove(up, off);
+    tick(up); // 700
+    tick(up); // 800
+    tick(up); // 900
+    QCOMPARE(edit->Value(), 3);
+    QTest::mouseMove(up, over);
+    QCOMPARE(repeatInterval(up), TRSpinButton::RepeatInterval);
+    tick(up); // 1000
+    tick(up); // 1100
+    QCOMPARE(edit->Value(), 5);
+    QTest::mouseRelease(up, Qt::LeftButton, {}, over);
+    QCOMPARE(edit->Value(), 6);
+    QCOMPARE(repeatInterval(up), 0);
+}
+
+void TestDKNumEditButtons::onlyTheLeftButtonRepeats()
+{
+    TArrowButton *down = spin->DownButton();
+    QTest::mousePress(down, Qt::RightButton, {}, QPoint(5, 4));
+    QCOMPARE(repeatInterval(down), 0);
+    QTest::mouseRelease(down, Qt::RightButton, {}, QPoint(5, 4));
+}
+
+void TestDKNumEditButtons::repeatsEndWithoutRelease_data()
+{
+    QTest::addColumn<QString>("ending");
+
+    QTest::newRow("the grab taken away") << u"ungrab"_s;
+    QTest::newRow("the window deactivated") << u"deactivate"_s;
+    QTest::newRow("the field hidden") << u"hide"_s;
+    QTest::newRow("the field disabled") << u"disable"_s;
+}
+
+// A held arrow whose release never comes stops repeating rather than stepping on forever.
+void TestDKNumEditButtons::repeatsEndWithoutRelease()
+{
+    QFETCH(QString, ending);
+    TArrowButton *up = spin->UpButton();
+    edit->setValue(0);
+    QTest::mousePress(up, Qt::LeftButton, {}, QPoint(5, 4));
+    tick(up);
+    QCOMPARE(edit->Value(), 1);
+
+    if (ending == u"ungrab") {
+        QEvent ungrab(QEvent::UngrabMouse);
+        QApplication::sendEvent(up, &ungrab);
+    } else if (ending == u"deactivate") {
+        QEvent deactivate(QEvent::WindowDeactivate);
+        QApplication::sendEvent(window.get(), &deactivate);
+    } else if (ending == u"hide") {
+        edit->hide();
+    } else {
+        edit->setEnabled(false);
+    }
+    QCOMPARE(repeatInterval(up), 0);
+    QCOMPARE(edit->Value(), 1);
+
+    // QTest still holds the left button: let it go for the tests that follow.
+    QTest::mouseRelease(other, Qt::LeftButton);
 }
 
 void TestDKNumEditButtons::buttonsLeaveTheFocusAlone()
