@@ -28,7 +28,7 @@ Qt::Alignment QtAlignment(TDKNumEdit::TAlignment alignment)
 }
 
 // Qt also moves the focus when the window is (de)activated or a popup such as the context menu
-// opens; the field is entered and left only when the focus moves within its window.
+// opens; the field is left only when the focus moves within its window.
 bool MovesWithinWindow(Qt::FocusReason reason)
 {
     return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
@@ -268,10 +268,20 @@ void TDKNumEdit::ShowComposition(const QInputMethodEvent &event)
     QLineEdit::inputMethodEvent(&composition);
 }
 
+// The focus arriving is an entry unless it only comes back: from a popup such as the context
+// menu, or with the reactivation of a window in which the field already held it. A window that
+// is shown gives its first field the focus with its activation, which is an entry.
+bool TDKNumEdit::Enters(Qt::FocusReason reason) const
+{
+    if (reason == Qt::PopupFocusReason)
+        return false;
+    return reason != Qt::ActiveWindowFocusReason || !m_entered;
+}
+
 void TDKNumEdit::focusInEvent(QFocusEvent *event)
 {
     const Qt::FocusReason reason = event->reason();
-    const bool entering = MovesWithinWindow(reason);
+    const bool entering = Enters(reason);
     const bool fromLeftClick = m_leftButtonDown
         || (reason == Qt::MouseFocusReason
             && QGuiApplication::mouseButtons().testFlag(Qt::LeftButton));
@@ -286,8 +296,10 @@ void TDKNumEdit::focusInEvent(QFocusEvent *event)
     } else {
         QLineEdit::focusInEvent(event);
     }
-    if (entering)
+    if (entering) {
+        m_entered = true;
         emit Enter();
+    }
 }
 
 void TDKNumEdit::focusOutEvent(QFocusEvent *event)
@@ -296,8 +308,17 @@ void TDKNumEdit::focusOutEvent(QFocusEvent *event)
     if (leaving)
         setValue(TextValue());
     QLineEdit::focusOutEvent(event);
-    if (leaving)
+    if (leaving) {
+        m_entered = false;
         emit Exit();
+    }
+}
+
+void TDKNumEdit::hideEvent(QHideEvent *event)
+{
+    // The window closing ends the stay: when it is shown again, the focus it gives is an entry.
+    m_entered = false;
+    QLineEdit::hideEvent(event);
 }
 
 void TDKNumEdit::mousePressEvent(QMouseEvent *event)

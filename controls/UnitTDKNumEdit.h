@@ -25,10 +25,11 @@ class TRSpinButton;
 // Events:
 //  - Change():   after every real change of the text (typed, pasted, cut or written by the
 //                program); Value has already followed the text.
-//  - Enter():    the keyboard focus arrived (after the select-all of AutoSelect).
+//  - Enter():    the keyboard focus arrived (after the select-all of AutoSelect): moved to
+//                the field within its window, or given to it as its window is shown.
 //  - Exit():     the keyboard focus left; the text and Value are already normalised.
-//                Neither is raised when the focus only goes with the window's activation or
-//                to a popup such as the context menu.
+//                Neither is raised when the focus only goes and comes back with the window's
+//                (de)activation or with a popup such as the context menu.
 //  - OnKeyPress: called with each typed character that the filter allowed, before it reaches
 //                the text; it may replace the character, or set it to QChar() to drop it.
 //                A refused character only beeps and never reaches OnKeyPress. Full-width
@@ -121,6 +122,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
     TDragButton *DragHandle = nullptr;
     TRSpinButton *SpinButton = nullptr;
@@ -137,6 +139,7 @@ protected:
 private:
     void CreateButtons();
     void HandleChange();
+    bool Enters(Qt::FocusReason reason) const;
     int TextValue() const;
     int SelStart() const;
     bool PassCharacters(QKeyEvent *event);
@@ -153,6 +156,8 @@ private:
     // The left button went down on the field itself and is still down: a focus that arrives
     // now came from a click, which must not select the whole text.
     bool m_leftButtonDown = false;
+    // The focus entered the field (Enter was raised) and has not left it within its window.
+    bool m_entered = false;
     // The text and selection that an input method's composition replaced while it lasts.
     struct ReplacedText
     {

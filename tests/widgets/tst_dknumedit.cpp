@@ -35,6 +35,7 @@ private slots:
     void arrowKeys();
     void focusArrival_data();
     void focusArrival();
+    void focusGivenAsTheFormShows();
     void exitSeesTheNormalisedValue_data();
     void exitSeesTheNormalisedValue();
 
@@ -252,6 +253,46 @@ void TestDKNumEdit::focusArrival()
     QVERIFY(edit->hasFocus());
     QCOMPARE(entered.count(), 1);
     QTEST(edit->selectedText() == u"1234"_s, "selectsAll");
+}
+
+// A form that is shown gives its first field the focus with its activation: that is an entry
+// (AutoSelect, Enter), so typing replaces the value rather than appending to it. Coming back
+// to the window that already had the field focused is none; showing the form again is.
+void TestDKNumEdit::focusGivenAsTheFormShows()
+{
+    QWidget form;
+    auto *first = new TDKNumEdit(&form);
+    new QLineEdit(&form);
+    first->setValue(250);
+    QSignalSpy entered(first, &TDKNumEdit::Enter);
+    auto activate = [](QWidget *w) {
+        w->show();
+        w->activateWindow();
+        return QTest::qWaitForWindowActive(w);
+    };
+
+    QVERIFY(activate(&form));
+    QVERIFY(first->hasFocus());
+    QCOMPARE(first->selectedText(), u"250"_s);
+    QCOMPARE(entered.count(), 1);
+    QTest::keyClick(first, Qt::Key_3);
+    QCOMPARE(first->text(), u"3"_s);
+
+    // Away to another window and back: the caret stays where the user left it.
+    first->setText(u"250"_s);
+    first->setCursorPosition(1);
+    QVERIFY(activate(window.get()));
+    QVERIFY(activate(&form));
+    QVERIFY(first->hasFocus());
+    QVERIFY(!first->hasSelectedText());
+    QCOMPARE(entered.count(), 1);
+
+    // Closed and shown again: entered afresh.
+    form.hide();
+    QVERIFY(activate(window.get()));
+    QVERIFY(activate(&form));
+    QCOMPARE(first->selectedText(), u"250"_s);
+    QCOMPARE(entered.count(), 2);
 }
 
 void TestDKNumEdit::exitSeesTheNormalisedValue_data()
