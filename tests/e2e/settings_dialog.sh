@@ -64,6 +64,20 @@ for step in 10 20 30 40 50; do
   xdotool mousemove --sync "$hx" $((hy - step))
 done
 xdotool mouseup 1
+# Edt_Top at 41, 25 (65 x 20) shows 100; its handle lies at 79..88. A right click on it opens
+# no menu and leaves no drag behind: moving over it afterwards, no button held, changes
+# nothing. A right-button drag of 10 pixels up raises it by 10 steps of 4.
+tx=$((dx + 84)) ty=$((dy + 35))
+xdotool mousemove --sync "$tx" "$ty" click 3
+sleep 0.3
+for step in 5 10 15; do
+  xdotool mousemove --sync "$tx" $((ty - step))
+done
+xdotool mousemove --sync "$tx" "$ty" mousedown 3
+for step in 2 4 6 8 10; do
+  xdotool mousemove --sync "$tx" $((ty - step))
+done
+xdotool mouseup 3
 e2e_screenshot settings-dialog-changed
 # OK(&O) at 240, 216 (65 x 25).
 click_dialog 272 228
@@ -72,7 +86,10 @@ check "OK hides the dialog" wait_for 5 dialog_hidden
 bg=$(sed -n '/^\[BG\]/,/^\[/p' "$memo/setting.ini")
 check "OK writes the dragged R of [BG]" grep -q $'^R=150\r$' <<<"$bg"
 check "OK writes the typed width" grep -q $'^W=300\r$' "$memo/setting.ini"
-check "the memo takes the typed width" test "$(win_geom "$MEMO_WIN")" = "500 100 300 250"
+check "OK writes the top dragged with the right button, and only that" \
+  grep -q $'^TOP=140\r$' "$memo/setting.ini"
+check "the memo takes the typed width and the dragged top" \
+  test "$(win_geom "$MEMO_WIN")" = "500 140 300 250"
 check "the memo is repainted in the new background" test "$(pixel_at 510 340)" = 96FFFF
 e2e_screenshot settings-dialog-applied
 
