@@ -167,6 +167,20 @@ void TDKNumEdit::keyPressEvent(QKeyEvent *event)
         QLineEdit::keyPressEvent(event);
 }
 
+// One typed or committed character through the filter, in its ASCII form: refused (a null
+// character, and `refused` set), or handed to OnKeyPress, which may replace it or drop it.
+QChar TDKNumEdit::AdmitChar(QChar typed, bool &refused)
+{
+    QChar key = NarrowNumChar(typed);
+    if (!IsAllowedChar(key)) {
+        refused = true;
+        return QChar();
+    }
+    if (OnKeyPress)
+        OnKeyPress(key);
+    return key;
+}
+
 // Filters the characters that `event` types; false when it types none and is a plain key.
 bool TDKNumEdit::PassCharacters(QKeyEvent *event)
 {
@@ -176,13 +190,7 @@ bool TDKNumEdit::PassCharacters(QKeyEvent *event)
     bool refused = false;
     bool accepted = true;
     for (const QChar typedKey : typed) {
-        QChar key = NarrowNumChar(typedKey);
-        if (!IsAllowedChar(key)) {
-            refused = true;
-            continue;
-        }
-        if (OnKeyPress)
-            OnKeyPress(key);
+        const QChar key = AdmitChar(typedKey, refused);
         if (key.isNull())
             continue;
         if (typed.size() == 1 && key == typedKey && typed == event->text()) {
@@ -225,15 +233,9 @@ void TDKNumEdit::inputMethodEvent(QInputMethodEvent *event)
     bool refused = false;
     bool letIn = false;
     for (const QChar committed : event->commitString()) {
-        QChar key = NarrowNumChar(committed);
-        if (!IsAllowedChar(key)) {
-            refused = true;
-            continue;
-        }
-        if (OnKeyPress)
-            OnKeyPress(key);
+        const QChar key = AdmitChar(committed, refused);
         // An editing key arrives as a key, not as committed text.
-        if (key.unicode() < 32)
+        if (key.isNull() || key.unicode() < 32)
             continue;
         QInputMethodEvent single;
         single.setCommitString(QString(key));

@@ -142,6 +142,8 @@ private:
     bool Enters(Qt::FocusReason reason) const;
     int TextValue() const;
     int SelStart() const;
+    QChar AdmitChar(QChar typed, bool &refused);
+    void SpinStep(int step);
     bool PassCharacters(QKeyEvent *event);
     void ShowComposition(const QInputMethodEvent &event);
     void LayoutButtons();

@@ -168,14 +168,20 @@ void TDKNumEdit::DragHandleMouseMove(QObject *, Qt::KeyboardModifiers Shift, int
     setText(QString::number(ClampValue(value)));
 }
 
+// One step of an arrow: the text is written first (a Change with the new text), then read
+// back as Value.
+void TDKNumEdit::SpinStep(int step)
+{
+    setText(QString::number(ClampValue(WrapAdd(m_value, step))));
+    setValue(TextValue());
+}
+
 void TDKNumEdit::SpinDownClick(QObject *)
 {
-    setText(QString::number(ClampValue(WrapAdd(m_value, -1))));
-    setValue(TextValue());
+    SpinStep(-1);
 }
 
 void TDKNumEdit::SpinUpClick(QObject *)
 {
-    setText(QString::number(ClampValue(WrapAdd(m_value, 1))));
-    setValue(TextValue());
+    SpinStep(1);
 }
