@@ -34,7 +34,9 @@ private:
     void Rest();
     void Wake();
 
-    QTimer m_idle;
+    // A child, so that the countdown can be found from outside (the tests read it off the
+    // event dispatcher instead of waiting for it).
+    QTimer m_idle{this};
     bool m_resting = false;
     // The flash time to give back when the blink wakes.
     int m_flashTime = 0;

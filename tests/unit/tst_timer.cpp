@@ -1,9 +1,42 @@
-// The autosave timer's rules. Waits are generous and one-sided where they can be: a late tick
-// (a busy machine) never fails a test that only needs "no tick yet".
+// The autosave timer's rules, read off the event dispatcher that runs its countdown: whether
+// there is one, its interval, and how much of it is left. Ticks are delivered by hand, as the
+// dispatcher delivers them, so no test waits for the clock.
 #include "timer.h"
 
-#include <QElapsedTimer>
+#include <QAbstractEventDispatcher>
+#include <QBasicTimer>
 #include <QTest>
+
+namespace {
+
+QAbstractEventDispatcher *dispatcher()
+{
+    return QAbstractEventDispatcher::instance();
+}
+
+QList<QAbstractEventDispatcher::TimerInfo> countdownsOf(TTimer &timer)
+{
+    return dispatcher()->registeredTimers(&timer);
+}
+
+// One end of the countdown `id`, as the dispatcher reports it.
+void tick(TTimer &timer, int id)
+{
+    QTimerEvent event(id);
+    QCoreApplication::sendEvent(&timer, &event);
+}
+
+// Brings the countdown `id` `ms` nearer its end without waiting. The dispatcher's clock cannot
+// be moved, and a coarse countdown restarted a moment after it began ends at the same rounded
+// time, so the countdown is registered again under its id with that much less left.
+void age(QObject *owner, int id, int ms)
+{
+    const int left = dispatcher()->remainingTime(id);
+    dispatcher()->unregisterTimer(id);
+    dispatcher()->registerTimer(id, left - ms, Qt::PreciseTimer, owner);
+}
+
+} // namespace
 
 class TestTimer : public QObject
 {
@@ -16,25 +49,16 @@ private slots:
     void disabledNeverTicks();
     void enabledTicksRepeatedly();
     void sameIntervalLeavesCountdownAlone();
-    void newIntervalRestartsCountdown();
+    void restartsCountdown_data();
+    void restartsCountdown();
 
 private:
-    // Waits until `ms` after `since`, processing events.
-    static void waitUntil(const QElapsedTimer &since, qint64 ms);
-
     int m_ticks = 0;
 };
 
 void TestTimer::init()
 {
     m_ticks = 0;
-}
-
-void TestTimer::waitUntil(const QElapsedTimer &since, qint64 ms)
-{
-    const qint64 left = ms - since.elapsed();
-    if (left > 0)
-        QTest::qWait(int(left));
 }
 
 void TestTimer::zeroOrNegativeIntervalNeverTicks_data()
@@ -44,7 +68,7 @@ void TestTimer::zeroOrNegativeIntervalNeverTicks_data()
     QTest::newRow("negative") << -1000;
 }
 
-// QTimer would tick at every pass of the event loop with 0; this one never does.
+// QTimer would tick at every pass of the event loop with 0; this one runs no countdown at all.
 void TestTimer::zeroOrNegativeIntervalNeverTicks()
 {
     QFETCH(int, interval);
@@ -54,14 +78,16 @@ void TestTimer::zeroOrNegativeIntervalNeverTicks()
     timer.SetInterval(interval);
     timer.SetEnabled(true);
     QVERIFY(!timer.IsTicking());
-    QTest::qWait(300);
-    QCOMPARE(m_ticks, 0);
+    QVERIFY(countdownsOf(timer).isEmpty());
 
     // Enabling again, or setting the same 0 again, starts nothing either.
     timer.SetEnabled(false);
     timer.SetEnabled(true);
     timer.SetInterval(interval);
-    QTest::qWait(100);
+    QVERIFY(!timer.IsTicking());
+    QVERIFY(countdownsOf(timer).isEmpty());
+    // A pass of the event loop delivers any countdown of 0, however it was started.
+    QCoreApplication::processEvents();
     QCOMPARE(m_ticks, 0);
 }
 
@@ -72,8 +98,7 @@ void TestTimer::disabledNeverTicks()
     timer.SetEnabled(false);
     timer.SetInterval(20);
     QVERIFY(!timer.IsTicking());
-    QTest::qWait(300);
-    QCOMPARE(m_ticks, 0);
+    QVERIFY(countdownsOf(timer).isEmpty());
 }
 
 void TestTimer::enabledTicksRepeatedly()
@@ -83,61 +108,100 @@ void TestTimer::enabledTicksRepeatedly()
     timer.SetEnabled(false);
     timer.SetInterval(20);
     timer.SetEnabled(true);
-    QTRY_VERIFY_WITH_TIMEOUT(m_ticks >= 3, 5000);
+    QVERIFY(timer.IsTicking());
+    const auto countdowns = countdownsOf(timer);
+    QCOMPARE(countdowns.size(), 1);
+    QCOMPARE(countdowns.first().interval, 20);
 
+    // Every end of the countdown ticks, and the countdown goes on after each.
+    const int id = countdowns.first().timerId;
+    for (int ticks = 1; ticks <= 3; ++ticks) {
+        tick(timer, id);
+        QCOMPARE(m_ticks, ticks);
+    }
+    QVERIFY(timer.IsTicking());
+    QCOMPARE(countdownsOf(timer).size(), 1);
+
+    // Disabled, the countdown is gone, and an end of it already on its way does not tick.
     timer.SetEnabled(false);
-    const int ticks = m_ticks;
-    QTest::qWait(200);
-    QCOMPARE(m_ticks, ticks);
+    QVERIFY(!timer.IsTicking());
+    QVERIFY(countdownsOf(timer).isEmpty());
+    tick(timer, id);
+    QCOMPARE(m_ticks, 3);
 }
 
 // Setting the interval the timer already has, halfway through a countdown, does not push
 // the next tick back: it comes when the first countdown ends.
 void TestTimer::sameIntervalLeavesCountdownAlone()
 {
-    constexpr int interval = 1600;
+    constexpr int interval = 10 * 1000;
     TTimer timer;
     timer.OnTimer = [this] { ++m_ticks; };
     timer.SetEnabled(false);
     timer.SetInterval(interval);
-
-    QElapsedTimer clock;
-    clock.start();
     timer.SetEnabled(true);
-    waitUntil(clock, interval / 2);
-    QCOMPARE(m_ticks, 0);
+    QCOMPARE(countdownsOf(timer).size(), 1);
+    const int id = countdownsOf(timer).first().timerId;
+
+    age(&timer, id, interval / 2);
+    const int left = dispatcher()->remainingTime(id);
     timer.SetInterval(interval);
 
-    // Due at 1600 ms; a restarted countdown would tick at 2400 ms (a coarse timer may be up to
-    // 5 % early: 2320 ms). The tick is awaited until 2200 ms, over 500 ms to spare.
-    const qint64 setAgainAt = clock.elapsed();
-    while (m_ticks == 0 && clock.elapsed() < setAgainAt + interval - 200)
-        QTest::qWait(20);
-    QVERIFY2(m_ticks > 0, "the countdown was restarted by setting the same interval");
+    const auto countdowns = countdownsOf(timer);
+    QCOMPARE(countdowns.size(), 1);
+    // A countdown started afresh would have about 10 s left again.
+    QVERIFY2(dispatcher()->remainingTime(countdowns.first().timerId) <= left,
+             "the countdown was restarted by setting the same interval");
+    QCOMPARE(m_ticks, 0);
 }
 
-// A different interval starts the countdown afresh from the moment it is set.
-void TestTimer::newIntervalRestartsCountdown()
+void TestTimer::restartsCountdown_data()
 {
-    constexpr int first = 1600;
-    constexpr int second = 1700;
+    QTest::addColumn<bool>("enableAgain");
+    QTest::addColumn<int>("interval");
+    QTest::newRow("new interval") << false << 15 * 1000;
+    QTest::newRow("enabled again") << true << 10 * 1000;
+}
+
+// A different interval, or enabling after disabling, starts the countdown afresh from that
+// moment, halfway through the one that ran.
+void TestTimer::restartsCountdown()
+{
+    QFETCH(bool, enableAgain);
+    QFETCH(int, interval);
+
+    constexpr int first = 10 * 1000;
     TTimer timer;
     timer.OnTimer = [this] { ++m_ticks; };
     timer.SetEnabled(false);
     timer.SetInterval(first);
-
-    QElapsedTimer clock;
-    clock.start();
     timer.SetEnabled(true);
-    waitUntil(clock, first / 2);
-    timer.SetInterval(second);
-    const qint64 changedAt = clock.elapsed();
+    QCOMPARE(countdownsOf(timer).size(), 1);
+    const QAbstractEventDispatcher::TimerInfo running = countdownsOf(timer).first();
+    age(&timer, running.timerId, first / 2);
 
-    // The first countdown would have ended at 1600 ms; the new one ends 1700 ms after the
-    // change (a coarse timer may be up to 5 % early).
-    waitUntil(clock, changedAt + second * 9 / 10);
+    // What a countdown started at the change would have left: one of the same length and kind
+    // started just before it, which ends no later (a coarse countdown's end is rounded, the
+    // same way for both).
+    QObject elsewhere;
+    QBasicTimer startedNow;
+    startedNow.start(interval, running.timerType, &elsewhere);
+    if (enableAgain) {
+        timer.SetEnabled(false);
+        QVERIFY(countdownsOf(timer).isEmpty());
+        timer.SetEnabled(true);
+    } else {
+        timer.SetInterval(interval);
+    }
+
+    const auto countdowns = countdownsOf(timer);
+    QCOMPARE(countdowns.size(), 1);
+    QCOMPARE(countdowns.first().interval, interval);
+    // Read first, so a slow machine only makes the restarted countdown look longer.
+    const int left = dispatcher()->remainingTime(countdowns.first().timerId);
+    QVERIFY2(left >= dispatcher()->remainingTime(startedNow.timerId()),
+             "the countdown did not start afresh at the change");
     QCOMPARE(m_ticks, 0);
-    QTRY_VERIFY_WITH_TIMEOUT(m_ticks > 0, 10000);
 }
 
 QTEST_GUILESS_MAIN(TestTimer)

@@ -1,40 +1,34 @@
 // The text cursor's blink rests after a spell without input and wakes at the next key or
-// click. The blink is observed where it costs: the timer events of the editor's text control.
+// click. The blink is observed where it costs: the timers the editor's text control keeps with
+// the event dispatcher. The spell's end is delivered by hand, so no test waits for it.
 #include "caretblink.h"
 
+#include <QAbstractEventDispatcher>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStyleHints>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// A fast blink, so that a short wait shows whether the control still wakes.
-constexpr int TestFlashTime = 40;
-constexpr int TestIdleMs = 150;
+// Not the platform's flash time, so that the blink's countdown (half of it) is told apart.
+constexpr int TestFlashTime = 900;
+// Not the default, so that the spell is seen to be the one asked for.
+constexpr int TestIdleMs = 5 * 1000;
 
-// Counts the timer events of one object: the blink of a text control is its timer.
-class TimerCounter : public QObject
+QAbstractEventDispatcher *dispatcher()
 {
-public:
-    explicit TimerCounter(QObject *watched) { watched->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Timer)
-            ++count;
-        return false;
-    }
-};
+    return QAbstractEventDispatcher::instance();
+}
 
 QObject *textControlOf(QPlainTextEdit *editor)
 {
@@ -42,6 +36,47 @@ QObject *textControlOf(QPlainTextEdit *editor)
         if (child->inherits("QWidgetTextControl"))
             return child;
     return nullptr;
+}
+
+// Whether the text control blinks: it counts down half the flash time, over and over.
+bool blinks(QObject *control)
+{
+    const auto timers = dispatcher()->registeredTimers(control);
+    return std::any_of(timers.cbegin(), timers.cend(),
+                       [](const auto &timer) { return timer.interval == TestFlashTime / 2; });
+}
+
+QTimer *idleCountdownOf(CaretBlink *blink)
+{
+    return blink->findChild<QTimer *>();
+}
+
+// The countdown of the spell without input, as the dispatcher keeps it; empty when none runs.
+QList<QAbstractEventDispatcher::TimerInfo> spellOf(CaretBlink *blink)
+{
+    return dispatcher()->registeredTimers(idleCountdownOf(blink));
+}
+
+// Ends the running spell without input, as the dispatcher does when its countdown runs out.
+// False when no spell is counted.
+bool endSpell(CaretBlink *blink)
+{
+    const auto spell = spellOf(blink);
+    if (spell.isEmpty())
+        return false;
+    QTimerEvent event(spell.first().timerId);
+    QCoreApplication::sendEvent(idleCountdownOf(blink), &event);
+    return true;
+}
+
+// Brings the countdown `id` `ms` nearer its end without waiting. The dispatcher's clock cannot
+// be moved, and a coarse countdown restarted a moment after it began ends at the same rounded
+// time, so the countdown is registered again under its id with that much less left.
+void age(QObject *owner, int id, int ms)
+{
+    const int left = dispatcher()->remainingTime(id);
+    dispatcher()->unregisterTimer(id);
+    dispatcher()->registerTimer(id, left - ms, Qt::PreciseTimer, owner);
 }
 
 // A window with the memo's editor and another field to move the focus to.
@@ -56,7 +91,6 @@ struct Fixture
         layout->addWidget(field);
         blink = new CaretBlink(editor, idleMs);
         control = textControlOf(editor);
-        ticks = std::make_unique<TimerCounter>(control);
         window.resize(300, 200);
         window.show();
     }
@@ -69,12 +103,11 @@ struct Fixture
         editor->setFocus();
         return editor->hasFocus();
     }
-    // Whether the text control woke during a wait of many blink periods.
-    bool controlWakesWithin(int milliseconds)
+    // At rest nothing wakes the program: neither the cursor's blink nor a countdown of its own.
+    bool restsQuietly()
     {
-        ticks->count = 0;
-        QTest::qWait(milliseconds);
-        return ticks->count > 0;
+        return !blink->IsBlinking() && dispatcher()->registeredTimers(control).isEmpty()
+               && spellOf(blink).isEmpty();
     }
 
     QWidget window;
@@ -82,7 +115,6 @@ struct Fixture
     QLineEdit *field = nullptr;
     CaretBlink *blink = nullptr;
     QObject *control = nullptr;
-    std::unique_ptr<TimerCounter> ticks;
 };
 
 } // namespace
@@ -121,12 +153,15 @@ void TestCaretBlink::restsAfterIdleAndWakesOnInput()
     QVERIFY(f.control);
     QVERIFY(f.focusEditor());
     QVERIFY(f.blink->IsBlinking());
-    QVERIFY(f.controlWakesWithin(100));
+    QVERIFY(blinks(f.control));
+    const auto spell = spellOf(f.blink);
+    QCOMPARE(spell.size(), 1);
+    QCOMPARE(spell.first().interval, TestIdleMs);
 
     // At rest the cursor stays on and nothing wakes the program for it.
-    QTRY_VERIFY(!f.blink->IsBlinking());
+    QVERIFY(endSpell(f.blink));
+    QVERIFY(f.restsQuietly());
     QCOMPARE(QGuiApplication::styleHints()->cursorFlashTime(), 0);
-    QVERIFY(!f.controlWakesWithin(300));
 
     if (input == u"key") {
         QTest::keyClick(f.editor, Qt::Key_A);
@@ -143,60 +178,79 @@ void TestCaretBlink::restsAfterIdleAndWakesOnInput()
     }
     QVERIFY(f.blink->IsBlinking());
     QCOMPARE(QGuiApplication::styleHints()->cursorFlashTime(), TestFlashTime);
-    QVERIFY(f.controlWakesWithin(100));
+    QVERIFY(blinks(f.control));
 
     // And rests again after the next spell without input.
-    QTRY_VERIFY(!f.blink->IsBlinking());
+    QVERIFY(endSpell(f.blink));
+    QVERIFY(!f.blink->IsBlinking());
+    QVERIFY(!blinks(f.control));
 }
 
 void TestCaretBlink::typingKeepsTheBlink()
 {
-    // Each key starts the spell afresh: keys ten times closer together than the spell never
-    // let the blink rest.
-    constexpr int idleMs = 1000;
-    Fixture f(idleMs);
+    // Each key starts the spell afresh: a key just before the spell runs out gives it back whole.
+    Fixture f;
     QVERIFY(f.focusEditor());
-    for (int key = 0; key < 15; ++key) {
+    for (int key = 1; key <= 3; ++key) {
+        const auto before = spellOf(f.blink);
+        QCOMPARE(before.size(), 1);
+        age(idleCountdownOf(f.blink), before.first().timerId, TestIdleMs * 9 / 10);
+        const int left = dispatcher()->remainingTime(before.first().timerId);
+
         QTest::keyClick(f.editor, Qt::Key_X);
-        QTest::qWait(idleMs / 10);
-        QVERIFY2(f.blink->IsBlinking(), qPrintable(u"rested after key %1"_s.arg(key + 1)));
+        const auto after = spellOf(f.blink);
+        QCOMPARE(after.size(), 1);
+        QCOMPARE(after.first().interval, TestIdleMs);
+        QVERIFY2(dispatcher()->remainingTime(after.first().timerId) > left,
+                 qPrintable(u"key %1 did not start the spell afresh"_s.arg(key)));
     }
-    QTRY_VERIFY(!f.blink->IsBlinking());
+    QVERIFY(f.blink->IsBlinking());
+    QVERIFY(endSpell(f.blink));
+    QVERIFY(!f.blink->IsBlinking());
 }
 
 void TestCaretBlink::restsOnlyWhileTheEditorHasTheFocus()
 {
     Fixture f;
     QVERIFY(f.focusEditor());
-    QTRY_VERIFY(!f.blink->IsBlinking());
+    QVERIFY(endSpell(f.blink));
+    QVERIFY(!f.blink->IsBlinking());
 
-    // The other field gets the flash time back at once.
+    // The other field gets the flash time back at once, and no spell is counted while it has
+    // the focus.
     f.field->setFocus();
     QVERIFY(f.field->hasFocus());
     QVERIFY(f.blink->IsBlinking());
     QCOMPARE(QGuiApplication::styleHints()->cursorFlashTime(), TestFlashTime);
-    QTest::qWait(TestIdleMs * 3);
-    QVERIFY(f.blink->IsBlinking());
+    QVERIFY(spellOf(f.blink).isEmpty());
 
-    // Back in the editor, the spell starts with the focus.
+    // Back in the editor, the spell starts with the focus; a spell cut short by the focus
+    // leaving is not counted on, or it would stop the other field's blink.
     f.editor->setFocus();
     QVERIFY(f.blink->IsBlinking());
-    QVERIFY(f.controlWakesWithin(100));
-    QTRY_VERIFY(!f.blink->IsBlinking());
+    QVERIFY(blinks(f.control));
+    QCOMPARE(spellOf(f.blink).size(), 1);
+    f.field->setFocus();
+    QVERIFY(spellOf(f.blink).isEmpty());
+    f.editor->setFocus();
+    QVERIFY(endSpell(f.blink));
+    QVERIFY(!f.blink->IsBlinking());
 }
 
 void TestCaretBlink::goingAwayGivesTheFlashTimeBack()
 {
     auto f = std::make_unique<Fixture>();
     QVERIFY(f->focusEditor());
-    QTRY_VERIFY(!f->blink->IsBlinking());
+    QVERIFY(endSpell(f->blink));
+    QVERIFY(!f->blink->IsBlinking());
     delete f->blink;
     QCOMPARE(QGuiApplication::styleHints()->cursorFlashTime(), TestFlashTime);
 
     // The same when the editor goes, with the service it owns.
     auto *blink = new CaretBlink(f->editor, TestIdleMs);
     QVERIFY(f->focusEditor());
-    QTRY_VERIFY(!blink->IsBlinking());
+    QVERIFY(endSpell(blink));
+    QVERIFY(!blink->IsBlinking());
     f.reset();
     QCOMPARE(QGuiApplication::styleHints()->cursorFlashTime(), TestFlashTime);
 }
