@@ -3,16 +3,15 @@
 // dispatcher delivers them, so no test waits for the clock.
 #include "timer.h"
 
-#include <QAbstractEventDispatcher>
+#include "../support/countdowns.h"
+
 #include <QBasicTimer>
 #include <QTest>
 
-namespace {
+using Countdowns::age;
+using Countdowns::dispatcher;
 
-QAbstractEventDispatcher *dispatcher()
-{
-    return QAbstractEventDispatcher::instance();
-}
+namespace {
 
 QList<QAbstractEventDispatcher::TimerInfo> countdownsOf(TTimer &timer)
 {
@@ -24,16 +23,6 @@ void tick(TTimer &timer, int id)
 {
     QTimerEvent event(id);
     QCoreApplication::sendEvent(&timer, &event);
-}
-
-// Brings the countdown `id` `ms` nearer its end without waiting. The dispatcher's clock cannot
-// be moved, and a coarse countdown restarted a moment after it began ends at the same rounded
-// time, so the countdown is registered again under its id with that much less left.
-void age(QObject *owner, int id, int ms)
-{
-    const int left = dispatcher()->remainingTime(id);
-    dispatcher()->unregisterTimer(id);
-    dispatcher()->registerTimer(id, left - ms, Qt::PreciseTimer, owner);
 }
 
 } // namespace

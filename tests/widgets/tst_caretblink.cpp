@@ -3,7 +3,8 @@
 // the event dispatcher. The spell's end is delivered by hand, so no test waits for it.
 #include "caretblink.h"
 
-#include <QAbstractEventDispatcher>
+#include "../support/countdowns.h"
+
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -18,6 +19,9 @@
 
 using namespace Qt::StringLiterals;
 
+using Countdowns::age;
+using Countdowns::dispatcher;
+
 namespace {
 
 // Not the platform's flash time, so that the blink's countdown (half of it) is told apart.
@@ -25,10 +29,6 @@ constexpr int TestFlashTime = 900;
 // Not the default, so that the spell is seen to be the one asked for.
 constexpr int TestIdleMs = 5 * 1000;
 
-QAbstractEventDispatcher *dispatcher()
-{
-    return QAbstractEventDispatcher::instance();
-}
 
 QObject *textControlOf(QPlainTextEdit *editor)
 {
@@ -67,16 +67,6 @@ bool endSpell(CaretBlink *blink)
     QTimerEvent event(spell.first().timerId);
     QCoreApplication::sendEvent(idleCountdownOf(blink), &event);
     return true;
-}
-
-// Brings the countdown `id` `ms` nearer its end without waiting. The dispatcher's clock cannot
-// be moved, and a coarse countdown restarted a moment after it began ends at the same rounded
-// time, so the countdown is registered again under its id with that much less left.
-void age(QObject *owner, int id, int ms)
-{
-    const int left = dispatcher()->remainingTime(id);
-    dispatcher()->unregisterTimer(id);
-    dispatcher()->registerTimer(id, left - ms, Qt::PreciseTimer, owner);
 }
 
 // A window with the memo's editor and another field to move the focus to.
