@@ -5,6 +5,7 @@
 #include "filecopy.h"
 #include "hardlink.h"
 #include "memofile.h"
+#include "memosaver.h"
 #include "platformerror.h"
 #include "timer.h"
 
@@ -69,6 +70,9 @@ void TMainForm::LoadMemo()
     connect(Memo->document(), &QTextDocument::contentsChange, this,
             [] { LastSavedText.NoteEdit(); });
 
+    m_saver = new TMemoSaver(MemoPath(), BackupPath(), HardLinkOver, this);
+    m_saver->OnSaved = [this](const MemoSaveResult &result) { MemoSaved(result); };
+
     // The desktop session may end the program without an orderly shutdown: save first.
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this,
             [this](QSessionManager &) { SaveMemoAtExit(); });
@@ -78,31 +82,48 @@ void TMainForm::LoadMemo()
 
 void TMainForm::TimerTimer()
 {
-    // Without an edit since the snapshot the memo still holds its text: nothing to do.
-    if (!LastSavedText.IsTaken() || !LastSavedText.Edited())
+    // Without an edit since the text was last read out, nothing changed; while a failed save
+    // is being reported, the next try waits for the user to close the report.
+    if (!m_saver || !LastSavedText.Edited() || m_reportingSaveFailure)
         return;
     const QString text = MemoText(Memo);
-    if (text == LastSavedText.Text()) {
-        // Edited back to the saved text: nothing to write, and no edit to look at again.
-        LastSavedText.Take(text, LastSavedText.Bytes());
+    LastSavedText.NoteRead();
+    // The newest text on its way to memo.txt, or the one it holds.
+    const QString &base = m_saver->IsBusy() ? m_saver->NewestText() : LastSavedText.Text();
+    if (text != base)
+        m_saver->Save(text);
+}
+
+void TMainForm::MemoSaved(const MemoSaveResult &result)
+{
+    if (result.saved) {
+        LastSavedText.Take(result.text, result.bytes);
         return;
     }
-    // Whatever the backup copy gives, the save goes on.
-    CopyFileA(MemoPath(), BackupPath(), false, HardLinkOver);
-    // A failed save throws and ends the tick: the snapshot keeps its old value, so the next
-    // tick tries again.
-    const QByteArray bytes = MemoFile::toBytes(text);
-    MemoFile::save(MemoPath(), bytes);
-    // No event ran since the text was read, so it is the memo's text now.
-    LastSavedText.Take(text, bytes);
+    // The snapshot keeps what memo.txt holds, and the text is read out again at the next
+    // tick, which tries again.
+    LastSavedText.NoteEdit();
+    if (m_reportingSaveFailure)
+        return;
+    m_reportingSaveFailure = true;
+    ShowErrorReport(EPlatformError(result.message, result.reason));
+    m_reportingSaveFailure = false;
+}
+
+void TMainForm::WaitForSaves()
+{
+    if (m_saver)
+        m_saver->WaitUntilIdle();
 }
 
 void TMainForm::SaveMemoAtExit()
 {
     // After a failed load memo.txt still holds a text that the memo never had: neither it
     // nor the backup of it is written over.
-    if (!LastSavedText.IsTaken())
+    if (!m_saver)
         return;
+    // The autosave's saves land first, so that the files on disk follow the texts in order.
+    WaitForSaves();
     // Whatever the backup copy gives, the save goes on.
     CopyFileA(MemoPath(), BackupPath(), false, HardLinkOver);
     // Always, changed or not. A failure is reported here, so that the rest of the shutdown

@@ -81,6 +81,7 @@ private slots:
     void ticksAndExitSave();
     void intervalZeroSavesAtExitOnly();
     void failedTickSaveIsReportedAndRetried();
+    void typingGoesOnWhileTheAutosaveRuns();
     void folderNamedMemoTxt();
     void failedExitSaveStillShutsDown();
     void unreadableMemoIsNeverWritten();
@@ -292,6 +293,25 @@ void TestMemoPersistence::failedTickSaveIsReportedAndRetried()
     QCOMPARE(readBytes(memoPath()), QByteArray("oldx"));
     QCOMPARE(readBytes(backupPath()), QByteArray("old"));
     QCOMPARE(LastSavedText.Text(), u"oldx"_s);
+}
+
+// The autosave runs beside the memo: typing goes on while it is in flight, a tick may come
+// before it lands, and the exit save waits for it, so memo.txt ends with every character and
+// backup.txt with the autosave's text, in that order.
+void TestMemoPersistence::typingGoesOnWhileTheAutosaveRuns()
+{
+    writeBytes(memoPath(), "old");
+    createForm();
+    typeAtEnd(m_form->Memo, u"a"_s);
+    QVERIFY(tick(*m_form, MemoForm::SaveLands::InItsOwnTime));
+    typeAtEnd(m_form->Memo, u"b"_s);
+    QVERIFY(tick(*m_form, MemoForm::SaveLands::InItsOwnTime));
+    typeAtEnd(m_form->Memo, u"c"_s);
+
+    m_form.reset();
+    QCOMPARE(readBytes(memoPath()), QByteArray("oldabc"));
+    QCOMPARE(readBytes(backupPath()), QByteArray("oldab"));
+    QCOMPARE(LastSavedText.Text(), u"oldab"_s);
 }
 
 // A folder of that name is no memo file: the default text, no report until a save.
