@@ -36,14 +36,7 @@ QString BackupPath()
 // no-break space into a plain space, and so change the text that is saved.
 QString MemoText(const QPlainTextEdit *memo)
 {
-    QString text = memo->document()->toRawText();
-    for (QChar &c : text) {
-        // Block separators, and the line separator that Shift+Return inserts, are line
-        // breaks of the memo, as the Windows edit control has no other kind.
-        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
-            c = u'\n';
-    }
-    return text;
+    return MemoFile::fromEditorText(memo->document()->toRawText());
 }
 
 } // namespace
@@ -70,7 +63,7 @@ void TMainForm::LoadMemo()
     connect(Memo->document(), &QTextDocument::contentsChange, this,
             [] { LastSavedText.NoteEdit(); });
 
-    m_saver = new TMemoSaver(MemoPath(), BackupPath(), HardLinkOver, this);
+    m_saver = new TMemoSaver(MemoPath(), BackupPath(), HardLinkOver, LastSavedText.Text(), this);
     m_saver->OnSaved = [this](const MemoSaveResult &result) { MemoSaved(result); };
 
     // The desktop session may end the program without an orderly shutdown: save first.
@@ -86,16 +79,16 @@ void TMainForm::TimerTimer()
     // is being reported, the next try waits for the user to close the report.
     if (!m_saver || !LastSavedText.Edited() || m_reportingSaveFailure)
         return;
-    const QString text = MemoText(Memo);
+    // Only the read-out stays here; the saver compares it with what memo.txt holds, and saves
+    // it where it changed.
+    m_saver->Save(Memo->document()->toRawText());
     LastSavedText.NoteRead();
-    // The newest text on its way to memo.txt, or the one it holds.
-    const QString &base = m_saver->IsBusy() ? m_saver->NewestText() : LastSavedText.Text();
-    if (text != base)
-        m_saver->Save(text);
 }
 
 void TMainForm::MemoSaved(const MemoSaveResult &result)
 {
+    if (!result.changed)
+        return;
     if (result.saved) {
         LastSavedText.Take(result.text, result.bytes);
         return;

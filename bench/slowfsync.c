@@ -1,30 +1,16 @@
 /* A disk whose fsync takes a second, for the benchmark of typing during a save: preloaded
- * (LD_PRELOAD), it delays fsync and fdatasync of the memo's files (memo.txt and the
- * temporary files beside it) and passes every other call straight on. */
+ * (LD_PRELOAD), it delays every fsync and fdatasync by a second, then passes it on. (Qt's
+ * QSaveFile writes an unnamed O_TMPFILE file on Linux, so the memo's files cannot be told
+ * apart by name.) */
 #define _GNU_SOURCE
 #include <dlfcn.h>
-#include <stdio.h>
-#include <string.h>
 #include <time.h>
 #include <unistd.h>
 
-static int is_memo(int fd)
+static void slow_disk(void)
 {
-    char link[64], path[4096];
-    snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    const ssize_t n = readlink(link, path, sizeof path - 1);
-    if (n < 0)
-        return 0;
-    path[n] = '\0';
-    return strstr(path, "memo.txt") != NULL;
-}
-
-static void slow_disk(int fd)
-{
-    if (is_memo(fd)) {
-        const struct timespec second = {1, 0};
-        nanosleep(&second, NULL);
-    }
+    const struct timespec second = {1, 0};
+    nanosleep(&second, NULL);
 }
 
 int fsync(int fd)
@@ -32,7 +18,7 @@ int fsync(int fd)
     static int (*real)(int);
     if (!real)
         *(void **)&real = dlsym(RTLD_NEXT, "fsync");
-    slow_disk(fd);
+    slow_disk();
     return real(fd);
 }
 
@@ -41,6 +27,6 @@ int fdatasync(int fd)
     static int (*real)(int);
     if (!real)
         *(void **)&real = dlsym(RTLD_NEXT, "fdatasync");
-    slow_disk(fd);
+    slow_disk();
     return real(fd);
 }

@@ -71,6 +71,15 @@ Content fromBytes(QByteArrayView raw)
     return content;
 }
 
+QString fromEditorText(QString raw)
+{
+    for (QChar &c : raw) {
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+            c = u'\n';
+    }
+    return raw;
+}
+
 QByteArray toBytes(const QString &text)
 {
     // The breaks are added to the bytes, where no byte of a longer character is an LF.

@@ -28,6 +28,11 @@ inline constexpr qsizetype MemoCapacity = std::numeric_limits<int>::max() - 1;
 // the same bytes with every break as CR LF.
 Content fromBytes(QByteArrayView raw);
 
+// The memo's text from the editor's raw text (QTextDocument::toRawText): block separators, and
+// the line separator that Shift+Return inserts, are the memo's line breaks, as the Windows
+// edit control has no other kind.
+QString fromEditorText(QString raw);
+
 // The bytes a save writes for `text`: encoded, every '\n' as CR LF, nothing added.
 QByteArray toBytes(const QString &text);
 

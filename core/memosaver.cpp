@@ -4,9 +4,9 @@
 #include "platformerror.h"
 
 TMemoSaver::TMemoSaver(QString memoPath, QString backupPath, ShareFileData share,
-                       QObject *parent)
+                       QString saved, QObject *parent)
     : QObject(parent), m_memoPath(std::move(memoPath)), m_backupPath(std::move(backupPath)),
-      m_share(share), m_worker([this] { work(); })
+      m_share(share), m_saved(std::move(saved)), m_worker([this] { work(); })
 {
 }
 
@@ -20,16 +20,15 @@ TMemoSaver::~TMemoSaver()
     m_worker.join();
 }
 
-void TMemoSaver::Save(const QString &text)
+void TMemoSaver::Save(const QString &editorText)
 {
     {
         std::lock_guard lock(m_mutex);
         // A text still waiting is replaced, and its result with it.
         if (!m_waiting)
             ++m_outstanding;
-        m_waiting = text;
+        m_waiting = editorText;
     }
-    m_newest = text;
     m_wake.notify_one();
 }
 
@@ -65,16 +64,22 @@ void TMemoSaver::work()
     }
 }
 
-TMemoSaver::Result TMemoSaver::perform(const QString &text) const
+TMemoSaver::Result TMemoSaver::perform(const QString &editorText)
 {
     Result result;
-    result.text = text;
+    result.text = MemoFile::fromEditorText(editorText);
+    const QString &text = result.text;
+    if (text == m_saved) {
+        result.changed = false;
+        return result;
+    }
     try {
         const QByteArray bytes = MemoFile::toBytes(text);
         CopyFileA(m_memoPath, m_backupPath, false, m_share);
         MemoFile::save(m_memoPath, bytes);
         result.bytes = bytes;
         result.saved = true;
+        m_saved = text;
     } catch (const EPlatformError &error) {
         result.message = error.message();
         result.reason = error.reason();

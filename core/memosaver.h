@@ -17,35 +17,36 @@
 struct MemoSaveResult
 {
     QString text;
-    QByteArray bytes; // what memo.txt now holds, when saved
+    QByteArray bytes;    // what memo.txt now holds, when saved
+    bool changed = true; // false: the text was memo.txt's already, and nothing was written
     bool saved = false;
     QString message; // why not, in the program's words
     QString reason;  // and in the system's
 };
 
-// The memo's saves, off the GUI thread, so that typing never waits for the disk: each save
-// encodes its text, copies memo.txt over backup.txt (whatever that gives, the save goes on)
-// and replaces memo.txt, on one worker thread that runs the saves in the order they were
-// asked for. At most one save runs; a newer text replaces one still waiting, so the files on
-// disk only ever go forward. What each save came to is handed to OnSaved on the thread that
-// made the saver, in order.
+// The memo's saves, off the GUI thread, so that typing never waits for the disk. Each save
+// takes the editor's raw text, makes the memo's text of it and compares that with the text
+// memo.txt holds from this program; only a changed text is encoded, memo.txt copied over
+// backup.txt (whatever that gives, the save goes on) and memo.txt replaced. One worker thread
+// runs the saves in the order they were asked for. At most one save runs; a newer text
+// replaces one still waiting, so the files on disk only ever go forward. What each save came
+// to is handed to OnSaved on the thread that made the saver, in order.
 class TMemoSaver : public QObject
 {
 public:
     using Result = MemoSaveResult;
 
-    // `share` is how the backup copy may share memo.txt's data (see CopyFileA).
-    TMemoSaver(QString memoPath, QString backupPath, ShareFileData share,
+    // `share` is how the backup copy may share memo.txt's data (see CopyFileA); `saved` is
+    // the text memo.txt holds now, as the memo has it.
+    TMemoSaver(QString memoPath, QString backupPath, ShareFileData share, QString saved,
                QObject *parent = nullptr);
     // Finishes the save that runs and the one that waits, then ends the worker.
     ~TMemoSaver() override;
 
-    // Asks for `text` to be saved.
-    void Save(const QString &text);
-    // Whether a save was asked for whose result has not been handed over yet; NewestText()
-    // is then the text of the latest.
+    // Asks for the editor's raw text `editorText` to be saved if it changed.
+    void Save(const QString &editorText);
+    // Whether a save was asked for whose result has not been handed over yet.
     bool IsBusy() const { return m_outstanding > 0; }
-    const QString &NewestText() const { return m_newest; }
     // Waits until no save runs or waits, then hands over every result at once.
     void WaitUntilIdle();
 
@@ -53,16 +54,17 @@ public:
 
 private:
     void work();
-    Result perform(const QString &text) const;
+    Result perform(const QString &editorText);
     void deliver();
 
     const QString m_memoPath;
     const QString m_backupPath;
     const ShareFileData m_share;
 
-    // Touched by the GUI thread only.
+    // Touched by the owner's thread only.
     int m_outstanding = 0;
-    QString m_newest;
+    // Touched by the worker only, after it started.
+    QString m_saved;
 
     std::mutex m_mutex;
     std::condition_variable m_wake;

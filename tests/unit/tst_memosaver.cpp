@@ -1,6 +1,6 @@
 // The autosave's worker: saves run in the order asked for, a newer text replaces one still
-// waiting, failures come back with the program's message, and results reach the owner's
-// thread.
+// waiting, an unchanged text writes nothing, failures come back with the program's message,
+// and results reach the owner's thread.
 #include "memosaver.h"
 
 #include "../support/scratchfiles.h"
@@ -37,6 +37,7 @@ class TestMemoSaver : public QObject
 private slots:
     void init();
     void newerTextReplacesOneWaiting();
+    void unchangedTextWritesNothing();
     void failureComesBackWithTheMessage();
     void resultsReachTheOwnersThread();
 
@@ -59,19 +60,19 @@ void TestMemoSaver::init()
 // last is, after the first; each save's backup is the file before it.
 void TestMemoSaver::newerTextReplacesOneWaiting()
 {
-    TMemoSaver saver(m_memo, m_backup, heldCopy);
+    TMemoSaver saver(m_memo, m_backup, heldCopy, u"start"_s);
     QStringList saved;
     saver.OnSaved = [&](const MemoSaveResult &result) {
         QVERIFY(result.saved);
         saved << result.text;
     };
 
-    saver.Save(u"first\n日本語"_s);
+    // The editor's raw text: its block separators are the memo's line breaks.
+    saver.Save(u"first\u2029日本語"_s);
     copying.acquire(); // the first save is in flight
     saver.Save(u"second"_s);
     saver.Save(u"third"_s);
     QVERIFY(saver.IsBusy());
-    QCOMPARE(saver.NewestText(), u"third"_s);
     QCOMPARE(readBytes(m_memo), QByteArray("start"));
 
     goAhead.release(2);
@@ -82,10 +83,41 @@ void TestMemoSaver::newerTextReplacesOneWaiting()
     QCOMPARE(readBytes(m_backup), QByteArray("first\r\n\x93\xfa\x96\x7b\x8c\xea"));
 }
 
+// The text memo.txt holds already, given or saved, is not written again; a failed save leaves
+// it so, and the same text is tried again.
+void TestMemoSaver::unchangedTextWritesNothing()
+{
+    TMemoSaver saver(m_memo, m_backup, nullptr, u"start"_s);
+    QList<MemoSaveResult> results;
+    saver.OnSaved = [&](const MemoSaveResult &result) { results << result; };
+
+    saver.Save(u"start"_s);
+    saver.WaitUntilIdle();
+    QCOMPARE(results.size(), 1);
+    QVERIFY(!results.last().changed);
+    QVERIFY(!QFile::exists(m_backup));
+
+    QVERIFY(QFile::setPermissions(m_memo, QFile::ReadOwner));
+    saver.Save(u"new"_s);
+    saver.WaitUntilIdle();
+    QVERIFY(results.last().changed);
+    QVERIFY(!results.last().saved);
+    QVERIFY(QFile::setPermissions(m_memo, QFile::ReadOwner | QFile::WriteOwner));
+    saver.Save(u"new"_s);
+    saver.WaitUntilIdle();
+    QVERIFY(results.last().saved);
+    saver.Save(u"new"_s);
+    saver.WaitUntilIdle();
+    QVERIFY(!results.last().changed);
+    QCOMPARE(results.size(), 4);
+    QCOMPARE(readBytes(m_memo), QByteArray("new"));
+    QCOMPARE(readBytes(m_backup), QByteArray("start"));
+}
+
 void TestMemoSaver::failureComesBackWithTheMessage()
 {
     const QString memo = m_dir->filePath(u"gone/memo.txt"_s);
-    TMemoSaver saver(memo, m_backup, nullptr);
+    TMemoSaver saver(memo, m_backup, nullptr, QString());
     std::optional<MemoSaveResult> seen;
     saver.OnSaved = [&](const MemoSaveResult &result) { seen = result; };
 
@@ -102,7 +134,7 @@ void TestMemoSaver::failureComesBackWithTheMessage()
 // Without a wait, the result comes through the owner's event loop.
 void TestMemoSaver::resultsReachTheOwnersThread()
 {
-    TMemoSaver saver(m_memo, m_backup, nullptr);
+    TMemoSaver saver(m_memo, m_backup, nullptr, u"start"_s);
     QThread *resultThread = nullptr;
     saver.OnSaved = [&](const MemoSaveResult &) { resultThread = QThread::currentThread(); };
     saver.Save(u"text"_s);
