@@ -5,10 +5,10 @@
 #include "application.h"
 #include "caretblink.h"
 #include "errorreport.h"
-#include "exename.h"
 #include "iconfile.h"
 #include "inifile.h"
 #include "longlines.h"
+#include "memodir.h"
 #include "notifyicon.h"
 #include "platformerror.h"
 #include "taskbar.h"
@@ -69,8 +69,8 @@ TMainForm::~TMainForm()
 
 void TMainForm::FormCreate()
 {
-    // The memo's files lie in the program's folder.
-    HomeDir = ExtractFilePath(ExeName());
+    // The memo's files lie in the memo folder: the program's own for a portable install.
+    HomeDir = MemoDir();
     IniFile = new TIniFile(HomeDir + u"setting.ini"_s);
     ReadMemoSettings(*IniFile, MemoSettings);
     // Apply the settings and write them all back. A settings file that cannot be written is
