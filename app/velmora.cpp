@@ -1,16 +1,29 @@
 // The entry routine.
 #include "application.h"
 #include "cfg.h"
-#include "exename.h"
+#include "commandline.h"
+#include "displaycheck.h"
 #include "main.h"
+#include "memodir.h"
 #include "signalwatcher.h"
 #include "singleinstance.h"
 #include "traymessages.h"
+
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
 int main(int argc, char *argv[])
 {
+    // A build for the system keeps the memo in the user's data folder (see memodir.h).
+    SetMemoPlace(VELMORA_SYSTEM_INSTALL ? MemoPlace::UserDataFolder : MemoPlace::BesideProgram);
+    if (const auto exitCode = RunCommandLine(argc, argv))
+        return *exitCode;
+    // Without a desktop Qt would abort with a page of its own; one line says it better.
+    if (const QString problem = DisplayProblem(); !problem.isEmpty()) {
+        std::fprintf(stderr, "velmora: %s\n", qPrintable(problem));
+        return 1;
+    }
     // Every repaint through MIT-SHM wakes the program twice more (the X server's completion
     // event passes through Qt's event thread); a memo that repaints only its text cursor is
     // better off without it. A user's own setting stands.
@@ -18,9 +31,13 @@ int main(int argc, char *argv[])
         qputenv("QT_XCB_NO_MITSHM", "1");
     TApplication application(argc, argv);
     TApplication::Title = u"Zendory"_s;
+    // A program installed into the system makes the user's data folder on its first start;
+    // that it could not is told by the first file that cannot be written.
+    if (CurrentMemoPlace() == MemoPlace::UserDataFolder)
+        MakeMemoDir(MemoDir());
     // One memo per folder: a second start brings the running memo to the front and ends
     // before it reads or writes a file.
-    SingleInstance instance(ExtractFilePath(ExeName()));
+    SingleInstance instance(MemoDir());
     if (instance.role() == SingleInstance::Role::Second)
         return 0;
     // SIGTERM, SIGINT and SIGHUP end the program through its normal shutdown.
