@@ -7,6 +7,8 @@ VELMORA_DESKTOP_PACKAGES=(xvfb icewm xdotool x11-utils x11-xserver-utils imagema
                           fonts-ipafont-gothic)
 # Checks of what the tests produce.
 VELMORA_CHECK_PACKAGES=(desktop-file-utils)
+# Building the Debian package and checking it (tests/package).
+VELMORA_PACKAGE_PACKAGES=(debhelper dpkg-dev fakeroot lintian appstream)
 # The reliability suite: clang with libFuzzer and its sanitizer runtimes (fuzz/), and the
 # session-management library of the test session manager (tests/reliability/sessionend.cpp).
 VELMORA_RELIABILITY_PACKAGES=(clang libclang-rt-14-dev libsm-dev)
