@@ -152,7 +152,7 @@ remove_legacy_autostart() {
 memo_pids() {
   local name inode
   name="@velmora-$(id -u)-$(printf '%s' "$1" | sha256sum | cut -c1-32)"
-  for inode in $(awk -v name="$name" '$8 == name { print $7 }' /proc/net/unix); do
+  awk -v name="$name" '$8 == name { print $7 }' /proc/net/unix | while read -r inode; do
     find /proc/[0-9]*/fd -maxdepth 1 -lname "socket:\\[$inode\\]" 2>/dev/null | cut -d/ -f3
   done | sort -un
 }
@@ -161,13 +161,13 @@ memo_pids() {
 # saves the memo) and waits for it. Fails when it is still running after 20 s, e.g. because a
 # box of its own waits for an answer.
 stop_memo() {
-  local pids pid n
-  pids=$(memo_pids "$1")
-  [ -n "$pids" ] || return 0
-  echo "Ending the memo that runs from $1 (pid $(echo $pids)); it saves its text."
-  for pid in $pids; do kill -TERM "$pid" 2>/dev/null || true; done
+  local pids=() pid n
+  mapfile -t pids < <(memo_pids "$1")
+  ((${#pids[@]})) || return 0
+  echo "Ending the memo that runs from $1 (pid ${pids[*]}); it saves its text."
+  for pid in "${pids[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
   for ((n = 0; n < 200; n++)); do
-    [ -z "$(memo_pids "$1")" ] && ! running_any $pids && return 0
+    [ -z "$(memo_pids "$1")" ] && ! running_any "${pids[@]}" && return 0
     sleep 0.1
   done
   return 1
