@@ -116,7 +116,11 @@ void TMainForm::SaveMemoAtExit()
     if (!m_saver)
         return;
     // The autosave's saves land first, so that the files on disk follow the texts in order.
+    // Their failures go unreported: the exit save below tries the same file again and says
+    // so itself.
+    m_reportingSaveFailure = true;
     WaitForSaves();
+    m_reportingSaveFailure = false;
     // Whatever the backup copy gives, the save goes on.
     CopyFileA(MemoPath(), BackupPath(), false, HardLinkOver);
     // Always, changed or not. A failure is reported here, so that the rest of the shutdown

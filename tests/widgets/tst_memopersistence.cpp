@@ -83,6 +83,7 @@ private slots:
     void failedTickSaveIsReportedAndRetried();
     void typingGoesOnWhileTheAutosaveRuns();
     void folderNamedMemoTxt();
+    void failedExitSaveStillShutsDown_data();
     void failedExitSaveStillShutsDown();
     void unreadableMemoIsNeverWritten();
     void failedSettingsWriteStillLoadsTheMemo();
@@ -333,13 +334,24 @@ void TestMemoPersistence::folderNamedMemoTxt()
 }
 
 // The exit save's failure is reported, and the rest of the shutdown runs all the same.
+void TestMemoPersistence::failedExitSaveStillShutsDown_data()
+{
+    QTest::addColumn<bool>("autosaveInFlight");
+    QTest::newRow("the exit save alone") << false;
+    // Its failure is the exit save's to tell: one box, not two.
+    QTest::newRow("an autosave still in flight") << true;
+}
+
 void TestMemoPersistence::failedExitSaveStillShutsDown()
 {
+    QFETCH(bool, autosaveInFlight);
     writeBytes(memoPath(), "old");
     setReadOnly(memoPath(), true);
     createForm();
     typeAtEnd(m_form->Memo, u"x"_s);
     QVERIFY(IniFile);
+    if (autosaveInFlight)
+        QVERIFY(tick(*m_form, MemoForm::SaveLands::InItsOwnTime));
 
     ErrorReports reports;
     m_form.reset();
