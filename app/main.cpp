@@ -87,10 +87,11 @@ void TMainForm::FormCreate()
 
 void TMainForm::FormDestroy()
 {
-    // The backup copy and the exit save. A failed save is reported, and the shutdown goes on
-    // all the same.
-    SaveMemoAtExit();
+    // No tick from here on: a tick while the exit save's failure box is open would open
+    // another box on top of it. Then the backup copy and the exit save; a failed save is
+    // reported, and the shutdown goes on all the same.
     Timer->SetEnabled(false);
+    SaveMemoAtExit();
     RemoveTrayIcon();
     // Release the settings file; every write is already on disk.
     if (IniFile) {
