@@ -7,6 +7,7 @@
 #include "errorreport.h"
 #include "iconfile.h"
 #include "inifile.h"
+#include "leftovers.h"
 #include "longlines.h"
 #include "memodir.h"
 #include "notifyicon.h"
@@ -71,6 +72,9 @@ void TMainForm::FormCreate()
 {
     // The memo's files lie in the memo folder: the program's own for a portable install.
     HomeDir = MemoDir();
+    // A save killed halfway left its temporary beside the files; this memo holds the folder
+    // now, so none of them belongs to a running save.
+    Leftovers::removeIn(HomeDir);
     IniFile = new TIniFile(HomeDir + u"setting.ini"_s);
     ReadMemoSettings(*IniFile, MemoSettings);
     // Apply the settings and write them all back. A settings file that cannot be written is
