@@ -9,9 +9,9 @@
 #include "inifile.h"
 #include "leftovers.h"
 #include "longlines.h"
-#include "memodir.h"
 #include "notifyicon.h"
 #include "platformerror.h"
+#include "programfolder.h"
 #include "taskbar.h"
 #include "timer.h"
 
@@ -70,8 +70,9 @@ TMainForm::~TMainForm()
 
 void TMainForm::FormCreate()
 {
-    // The memo's files lie in the memo folder: the program's own for a portable install.
-    HomeDir = MemoDir();
+    // The memo's files lie in the memo folder: the program's own for a portable install
+    // (reached whatever bytes its name holds).
+    HomeDir = MemoFolder();
     // A save killed halfway left its temporary beside the files; this memo holds the folder
     // now, so none of them belongs to a running save.
     Leftovers::removeIn(HomeDir);

@@ -4,7 +4,7 @@
 #include "commandline.h"
 #include "displaycheck.h"
 #include "main.h"
-#include "memodir.h"
+#include "programfolder.h"
 #include "signalwatcher.h"
 #include "singleinstance.h"
 #include "traymessages.h"
@@ -37,7 +37,7 @@ int main(int argc, char *argv[])
         MakeMemoDir(MemoDir());
     // One memo per folder: a second start brings the running memo to the front and ends
     // before it reads or writes a file.
-    SingleInstance instance(MemoDir());
+    SingleInstance instance(MemoFolder());
     if (instance.role() == SingleInstance::Role::Second)
         return 0;
     // SIGTERM, SIGINT and SIGHUP end the program through its normal shutdown.
