@@ -40,18 +40,23 @@ int main(int argc, char *argv[])
     SingleInstance instance(MemoFolder());
     if (instance.role() == SingleInstance::Role::Second)
         return 0;
-    // SIGTERM, SIGINT and SIGHUP end the program through its normal shutdown.
-    SignalWatcher signalWatcher([](int) { TApplication::Terminate(); });
+    // SIGTERM, SIGINT and SIGHUP end the program through its normal shutdown, also while an
+    // error report waits for the user (at start-up, or the exit save's).
+    SignalWatcher signalWatcher([](int) { TApplication::TerminateOnSignal(); });
 
+    // As a left click on the tray icon does; made before the window, so that a start-up
+    // error box (opened while the window is made) is brought forward too.
+    QObject::connect(&instance, &SingleInstance::anotherStarted, [] {
+        if (MainForm)
+            MainForm->TrayIconmsg(TrayMessages::WM_LBUTTONUP);
+    });
     auto *mainForm = new TMainForm;
-    // As a left click on the tray icon does.
-    QObject::connect(&instance, &SingleInstance::anotherStarted, mainForm,
-                     [mainForm] { mainForm->TrayIconmsg(TrayMessages::WM_LBUTTONUP); });
     // The settings dialog is made by the first settings command (TMainForm::BtnClick), not
     // here: building it hidden would slow every start for a dialog most runs never open.
 
     mainForm->show();
-    const int exitCode = application.exec();
+    // A signal during start-up (its report closed) ends the program before the loop starts.
+    const int exitCode = TApplication::EndRequested() ? 0 : application.exec();
 
     // The later-created dialog, if it was made, goes first, as the Windows toolkit destroys
     // the forms.

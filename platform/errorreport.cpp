@@ -8,6 +8,11 @@
 
 void ShowErrorReport(const QString &message)
 {
+    // After a signal no one waits at the screen: a box would keep the program from ending.
+    if (TApplication::EndRequested()) {
+        qWarning("velmora: %s", qUtf8Printable(ReadableFileNames(message)));
+        return;
+    }
     QMessageBox box(QMessageBox::Critical, TApplication::Title,
                     ErrorReportText(ReadableFileNames(message)), QMessageBox::Ok);
     box.exec();
