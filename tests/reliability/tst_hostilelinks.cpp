@@ -11,7 +11,10 @@
 #include "main.h"
 #include "memofile.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDir>
+#include <QMessageBox>
+#include <QTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -51,6 +54,7 @@ private slots:
     void notARegularFile_data();
     void notARegularFile();
     void leftoversOfAKilledSave();
+    void failedExitSaveOpensOneBox();
 
 private:
     void createForm();
@@ -201,6 +205,33 @@ void TestHostileLinks::leftoversOfAKilledSave()
         QVERIFY2(QFileInfo::exists(HomeSandbox::path(name)), qPrintable(name));
     QVERIFY(QFileInfo(HomeSandbox::path(u"memo.txt.zZ9aB1"_s)).isDir());
     QCOMPARE(m_form->Memo->toPlainText(), u"text"_s);
+}
+
+// The exit save fails (memo.txt leads to a pipe) with an autosave of 1 s: its box is the only
+// one, as no tick runs while it waits.
+void TestHostileLinks::failedExitSaveOpensOneBox()
+{
+    QVERIFY(writeBytes(HomeSandbox::path(u"setting.ini"_s), "[SAVE]\r\nInterval=1\r\n"));
+    QVERIFY(::mkfifo(QFile::encodeName(HomeSandbox::path(u"pipe"_s)).constData(), 0666) == 0);
+    QVERIFY(QFile::link(u"pipe"_s, memoPath()));
+    createForm();
+    QCOMPARE(m_form->Timer->Interval(), 1000);
+    QVERIFY(!QAbstractEventDispatcher::instance()->registeredTimers(m_form->Timer).isEmpty());
+
+    // What the memo's timer is when the box is open: no countdown left to open another.
+    QObject *timer = m_form->Timer;
+    QList<bool> tickingUnderBox;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            tickingUnderBox.append(
+                !QAbstractEventDispatcher::instance()->registeredTimers(timer).isEmpty());
+            box->done(QMessageBox::Ok);
+        }
+    });
+    watch.start(10);
+    m_form.reset();
+    QCOMPARE(tickingUnderBox, QList<bool>{false});
 }
 
 int main(int argc, char **argv)
