@@ -1,8 +1,10 @@
 #include "notifyicon.h"
 
 #include "ansitext.h"
+#include "nativebutton.h"
 #include "traymessages.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QSystemTrayIcon>
@@ -27,7 +29,7 @@ namespace {
 constexpr QLatin1StringView XEmbedWindowName("QSystemTrayIconSys");
 
 // One icon of a window: a child of hWnd, found again by its object name.
-class NotifyIcon : public QSystemTrayIcon
+class NotifyIcon : public QSystemTrayIcon, private QAbstractNativeEventFilter
 {
 public:
     explicit NotifyIcon(const NotifyIconData &data);
@@ -39,8 +41,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override;
     bool isOwnXEmbedWindow(const QObject *object) const;
     bool hasXEmbedWindow() const;
+    QWidget *xEmbedWindow() const;
     void onActivated(ActivationReason reason);
     void post(int mouseMessage);
 
@@ -63,12 +67,30 @@ NotifyIcon::NotifyIcon(const NotifyIconData &data)
     if (data.uFlags & NIF_MESSAGE) {
         connect(this, &QSystemTrayIcon::activated, this, &NotifyIcon::onActivated);
         qApp->installEventFilter(this);
+        qApp->installNativeEventFilter(this);
     }
 }
 
 NotifyIcon::~NotifyIcon()
 {
+    qApp->removeNativeEventFilter(this);
     qApp->removeEventFilter(this);
+}
+
+// While a modal box waits, Qt drops the mouse events of every other window, the XEmbed icon's
+// too: its releases are read from the native events, so that the icon can still bring the box
+// forward (the window's handler decides what a click does then).
+bool NotifyIcon::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
+{
+    if (!QApplication::activeModalWidget())
+        return false;
+    const QWidget *icon = xEmbedWindow();
+    if (!icon)
+        return false;
+    const Qt::MouseButton button = NativeButtonRelease(eventType, message, icon->winId());
+    if (button != Qt::NoButton)
+        post(TrayMessages::FromMouseEvent(QEvent::MouseButtonRelease, button));
+    return false;
 }
 
 bool NotifyIcon::isOwnXEmbedWindow(const QObject *object) const
@@ -80,11 +102,17 @@ bool NotifyIcon::isOwnXEmbedWindow(const QObject *object) const
     return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()) == geometry();
 }
 
-bool NotifyIcon::hasXEmbedWindow() const
+QWidget *NotifyIcon::xEmbedWindow() const
 {
     const QWidgetList windows = QApplication::topLevelWidgets();
-    return std::any_of(windows.cbegin(), windows.cend(),
-                       [this](const QWidget *w) { return isOwnXEmbedWindow(w); });
+    const auto found = std::find_if(windows.cbegin(), windows.cend(),
+                                    [this](const QWidget *w) { return isOwnXEmbedWindow(w); });
+    return found == windows.cend() ? nullptr : *found;
+}
+
+bool NotifyIcon::hasXEmbedWindow() const
+{
+    return xEmbedWindow() != nullptr;
 }
 
 bool NotifyIcon::eventFilter(QObject *watched, QEvent *event)

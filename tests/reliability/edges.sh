@@ -2,7 +2,7 @@
 # The real memo at the edges of its folder and its boxes: a folder whose name is CP932 bytes
 # (not valid UTF-8) keeps its own memo.txt; a signal ends the memo while the start-up error box
 # or the exit save's error box waits for the user, through the orderly end (the exit save runs);
-# a second start (as the tray's clicks) brings the waiting box forward.
+# a second start and the tray's clicks bring the waiting box forward.
 dir=$(dirname "$0")
 source "$dir/../e2e/lib.sh"
 e2e_begin
@@ -73,4 +73,27 @@ check "... the second start ends" test $? = 0
 check "... bringing the box to the front" wait_for 5 stacked_above "$box" "$OTHER_WIN"
 kill -TERM "$MEMO_PID"
 check "... and a signal still ends the memo" e2e_memo_wait_exit 2
+
+# The tray while the autosave's failure box waits (memo.txt leads to a pipe): the icon's left
+# and right clicks bring the box to the front of the window that covered it.
+memo=$E2E_WORK/tray
+mkdir -p "$memo"
+mkfifo "$memo/pipe"
+ln -s pipe "$memo/memo.txt"
+printf '[SAVE]\r\nInterval=1\r\n' >"$E2E_WORK/one-second.ini"
+e2e_memo_start "$memo" "$E2E_WORK/one-second.ini" || exit 1
+e2e_click_widget "$MEMO_WIN" 60 60
+e2e_type "x"
+check "tray: the autosave's box opens" wait_for 10 box_open
+box=$(box_win)
+check "... another window covers it" wait_for 10 raise_other
+read -r x y w h < <(win_geom "$(tray_icon_win)")
+e2e_click $((x + w / 2)) $((y + h / 2)) 1
+check "... a left click on the icon brings the box forward" wait_for 5 stacked_above "$box" "$OTHER_WIN"
+check "... another window covers it again" wait_for 10 raise_other
+e2e_click $((x + w / 2)) $((y + h / 2)) 3
+check "... and so does a right click" wait_for 5 stacked_above "$box" "$OTHER_WIN"
+kill -TERM "$MEMO_PID"
+check "... and a signal ends the memo" e2e_memo_wait_exit 2
+check "... leaving the pipe a pipe" test -p "$memo/pipe" -a -L "$memo/memo.txt"
 e2e_end
