@@ -69,8 +69,9 @@ std::optional<QString> fromUtf16(QByteArrayView raw)
         encoding = QStringDecoder::Utf16BE;
     if (!encoding)
         return std::nullopt;
+    // The decoder skips the mark itself (only the first one).
     QStringDecoder decoder(*encoding, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(raw.sliced(2));
+    QString text = decoder.decode(raw);
     if (const qsizetype zero = text.indexOf(QChar(0)); zero >= 0)
         text.truncate(zero);
     return text;

@@ -144,6 +144,8 @@ void TestMemoFile::reads_data()
         << u"한\r\n😀"_s.toUtf8();
     QTest::newRow("UTF-16 ends at U+0000") << QByteArray("\xff\xfe" "a\0\0\0b\0", 8) << u"a"_s
                                            << QByteArray("a");
+    QTest::newRow("UTF-16 mark twice") << QByteArray("\xff\xfe\xff\xfe" "a\0", 6)
+                                       << u"\uFEFFa"_s << QByteArray("\xef\xbb\xbf\xef\xbb\xbf" "a");
     QTest::newRow("UTF-16 mark alone") << QByteArray("\xff\xfe") << QString() << QByteArray();
 }
 
@@ -156,6 +158,8 @@ void TestMemoFile::reads()
     const MemoFile::Content content = MemoFile::fromBytes(file);
     QCOMPARE(content.text, text);
     QCOMPARE(content.bytes, saved);
+    // What a save writes loads as the same text.
+    QCOMPARE(MemoFile::fromBytes(content.bytes).text, text);
 }
 
 void TestMemoFile::writes_data()
