@@ -147,11 +147,12 @@ remove_legacy_autostart() {
 }
 
 # memo_pids FOLDER: the processes of the memo that holds FOLDER. A running memo binds an
-# abstract socket named after the folder and the user (SingleInstance::socketName):
-# "velmora-<uid>-<first 32 hex digits of the SHA-256 of the folder's path>".
+# abstract socket named after the folder itself and the user (SingleInstance::socketName):
+# "velmora-<uid>-<first 32 hex digits of the SHA-256 of "dev <device> ino <inode>">".
 memo_pids() {
-  local name inode
-  name="@velmora-$(id -u)-$(printf '%s' "$1" | sha256sum | cut -c1-32)"
+  local name inode key
+  key=$(stat -L -c 'dev %d ino %i' "$1" 2>/dev/null) || return 0
+  name="@velmora-$(id -u)-$(printf '%s' "$key" | sha256sum | cut -c1-32)"
   awk -v name="$name" '$8 == name { print $7 }' /proc/net/unix | while read -r inode; do
     find /proc/[0-9]*/fd -maxdepth 1 -lname "socket:\\[$inode\\]" 2>/dev/null | cut -d/ -f3
   done | sort -un
