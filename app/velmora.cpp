@@ -6,6 +6,7 @@
 #include "signalwatcher.h"
 #include "singleinstance.h"
 #include "traymessages.h"
+#include "windowsystem.h"
 
 using namespace Qt::StringLiterals;
 
@@ -16,6 +17,7 @@ int main(int argc, char *argv[])
     // better off without it. A user's own setting stands.
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
+    PreferX11WindowSystem();
     TApplication application(argc, argv);
     TApplication::Title = u"Zendory"_s;
     // One memo per folder: a second start brings the running memo to the front and ends

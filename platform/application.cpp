@@ -2,6 +2,7 @@
 
 #include "errorreport.h"
 #include "platformerror.h"
+#include "windowsystem.h"
 
 QString TApplication::Title;
 
@@ -10,6 +11,7 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
     // Every close is decided by the program itself: the main window's close ends the
     // program, the settings dialog's close only hides it.
     setQuitOnLastWindowClosed(false);
+    ReportWindowSystemLimits();
 }
 
 bool TApplication::notify(QObject *receiver, QEvent *event)
