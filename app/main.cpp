@@ -12,6 +12,7 @@
 #include "notifyicon.h"
 #include "platformerror.h"
 #include "taskbar.h"
+#include "windowmanager.h"
 #include "timer.h"
 
 #include <QCloseEvent>
@@ -103,6 +104,9 @@ void TMainForm::FormDestroy()
 void TMainForm::FormShow()
 {
     SkipTaskbar(this);
+    // The window stays where the settings put it: the window manager may neither move nor
+    // resize it.
+    ForbidMoveResize(this);
 }
 
 void TMainForm::BtnEClick()
