@@ -5,6 +5,8 @@ VELMORA_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libxcb1-de
 # A virtual desktop with a window manager and a tray host, and the tools that drive it.
 VELMORA_DESKTOP_PACKAGES=(xvfb icewm xdotool x11-utils x11-xserver-utils imagemagick
                           fonts-ipafont-gothic)
+# A Wayland session with a StatusNotifierItem panel (tests/e2e/wayland.sh).
+VELMORA_WAYLAND_PACKAGES=(sway waybar xwayland grim dbus python3-dbus)
 # Checks of what the tests produce.
 VELMORA_CHECK_PACKAGES=(desktop-file-utils)
 # The reliability suite: clang with libFuzzer and its sanitizer runtimes (fuzz/), and the
