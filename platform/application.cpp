@@ -1,7 +1,9 @@
 #include "application.h"
 
 #include "errorreport.h"
+#include "japanesefonts.h"
 #include "platformerror.h"
+#include "qttranslations.h"
 #include "windowsystem.h"
 
 QString TApplication::Title;
@@ -12,6 +14,8 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
     // program, the settings dialog's close only hides it.
     setQuitOnLastWindowClosed(false);
     ReportWindowSystemLimits();
+    SubstituteWindowsFaceNames();
+    LoadQtTranslations();
 }
 
 bool TApplication::notify(QObject *receiver, QEvent *event)
