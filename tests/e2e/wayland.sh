@@ -3,7 +3,8 @@
 # StatusNotifierItem tray and its window list) on a private session bus. The memo runs through
 # Xwayland by itself, stands at its settings' place and size with sway's rules from the
 # README, and its tray icon is a StatusNotifierItem whose menu the
-# panel shows; a panel that starts after the memo still gets the icon.
+# panel shows; a panel that starts after the memo, or restarts, still gets the icon. Natively
+# on Wayland it says what it cannot do, and its tray works the same.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/wayland_lib.sh"
 
@@ -37,6 +38,11 @@ wl_run python3 "$WL_CLIENT" activate
 check "Activate brings the memo to the front" wait_for 10 wl_focused_is Zendory
 kill "$OTHER_PID"; OTHER_PID=
 
+# --- The panel restarts: the icon comes back.
+wl_panel_stop
+wl_panel_start || exit 1
+check "after a panel restart the icon is registered again" wait_for 10 wl_item_registered
+
 # --- The menu is the panel's: both items (dbusmenu writes the mnemonic "_C"), and its clicks
 # reach them.
 check "the panel's menu shows both items" \
@@ -50,5 +56,20 @@ check "... with exit code 0" test "$MEMO_STATUS" = 0
 check "... having saved: backup.txt holds memo.txt as it was" cmp -s "$memo/backup.txt" "$memo/memo.txt"
 check "... and the settings as the user wrote them" \
   grep -q $'^TOP=150\r$' "$memo/setting.ini"
+
+# --- Natively on Wayland (the user's own QT_QPA_PLATFORM): what cannot be done is said once,
+# and the tray works all the same.
+native=$WL_WORK/native
+mkdir -p "$native"
+wl_memo_start "$native" QT_QPA_PLATFORM=wayland || exit 1
+check "a user's QT_QPA_PLATFORM=wayland stands" grep -q libqwayland "/proc/$MEMO_PID/maps"
+check "... the memo says once what Wayland does not allow" \
+  test "$(grep -c 'compositor places the window' "$native/stderr.log")" = 1
+check "... its icon is registered with the panel" wait_for 10 wl_item_registered
+check "... with both items in the menu" \
+  test "$(wl_run python3 "$WL_CLIENT" menu | cut -f2 | tr '\n' '|')" = '設定(_C)|終了(_E)|'
+wl_screenshot wayland-native
+wl_run python3 "$WL_CLIENT" click '終了(_E)'
+check "... and ends from there" e2e_memo_wait_exit 10
 
 e2e_end

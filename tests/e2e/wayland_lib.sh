@@ -3,6 +3,7 @@
 # root a throwaway system user is made).
 #   wl_begin                 the bus and sway, with the memo's rules from the README
 #   wl_panel_start           waybar, with its tray and its window list; waits for the tray
+#   wl_panel_stop            ends waybar
 #   wl_memo_start DIR        the memo from DIR, as a user starts it (DISPLAY and WAYLAND_DISPLAY)
 #   wl_as CMD...             runs CMD as the session's user, in the session
 WL_CLIENT=$E2E_DIR/sni_client.py
@@ -69,9 +70,14 @@ wl_panel_start() {
   printf '%s\n' '{"position":"bottom","height":30,"modules-left":["wlr/taskbar"],' \
     '"modules-right":["tray"],"wlr/taskbar":{"format":"{title}"},"tray":{"icon-size":22}}' \
     >"$WL_WORK/waybar.json"
-  wl_as waybar -c "$WL_WORK/waybar.json" >"$WL_WORK/waybar.log" 2>&1 &
+  wl_as waybar -c "$WL_WORK/waybar.json" >>"$WL_WORK/waybar.log" 2>&1 &
+  WL_PANEL_PID=$!
   WL_PIDS+=($!)
   wait_for 20 wl_host_registered || { echo "waybar's tray did not start" >&2; return 1; }
+}
+wl_panel_stop() {
+  kill "$WL_PANEL_PID" && wait "$WL_PANEL_PID" 2>/dev/null
+  wait_for 10 eval '! wl_run busctl --user status org.kde.StatusNotifierWatcher'
 }
 wl_host_registered() {
   wl_run busctl --user get-property org.kde.StatusNotifierWatcher /StatusNotifierWatcher \
@@ -79,11 +85,12 @@ wl_host_registered() {
 }
 wl_item_registered() { wl_run python3 "$WL_CLIENT" items | grep -q StatusNotifierItem; }
 
-# wl_memo_start DIR: the memo installed into DIR and started as a user starts it.
+# wl_memo_start DIR [NAME=VALUE...]: the memo installed into DIR and started as a user starts
+# it, with these variables added.
 wl_memo_start() {
   cp "$VELMORA_BIN" "$1/velmora"
   chown -R "$WL_USER:" "$1"
-  (cd "$1" && wl_as ./velmora >>"$1/stderr.log" 2>&1) &
+  (cd "$1" && wl_as env "${@:2}" ./velmora >>"$1/stderr.log" 2>&1) &
   MEMO_PID=$!
   wait_for 20 wl_tree_has Zendory || { echo "the memo window did not appear" >&2; return 1; }
 }
