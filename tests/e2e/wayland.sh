@@ -36,17 +36,20 @@ OTHER_PID=$!
 check "another window takes the focus" wait_for 10 wl_focused_is xmessage
 wl_run python3 "$WL_CLIENT" activate
 check "Activate brings the memo to the front" wait_for 10 wl_focused_is Zendory
-kill "$OTHER_PID"; OTHER_PID=
 
 # --- The panel restarts: the icon comes back.
 wl_panel_stop
 wl_panel_start || exit 1
 check "after a panel restart the icon is registered again" wait_for 10 wl_item_registered
 
-# --- The menu is the panel's: both items (dbusmenu writes the mnemonic "_C"), and its clicks
-# reach them.
+# --- The menu is the panel's: both items (dbusmenu writes the mnemonic "_C"), its opening
+# brings the memo to the front as a right click does, and its clicks reach the items.
+wl_run swaymsg '[class="Xmessage"] focus' >/dev/null
+check "the other window has the focus again" wait_for 10 wl_focused_is xmessage
 check "the panel's menu shows both items" \
   test "$(wl_run python3 "$WL_CLIENT" menu | cut -f2 | tr '\n' '|')" = '設定(_C)|終了(_E)|'
+check "... and its opening brings the memo to the front" wait_for 10 wl_focused_is Zendory
+kill "$OTHER_PID"; OTHER_PID=
 wl_run python3 "$WL_CLIENT" click '設定(_C)'
 check "\"設定(&C)\" from the panel opens the settings dialog" wait_for 10 wl_tree_has '【 設定パネル 】'
 wl_screenshot wayland-settings
