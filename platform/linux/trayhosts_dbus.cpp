@@ -5,7 +5,9 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QDBusVariant>
 #include <QDBusServiceWatcher>
 
 using namespace Qt::StringLiterals;
@@ -41,8 +43,12 @@ bool StatusNotifierHostRegistered()
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !bus.interface()->isServiceRegistered(WatcherService))
         return false;
-    QDBusInterface watcher(WatcherService, WatcherPath, WatcherService, bus);
-    return watcher.property("IsStatusNotifierHostRegistered").toBool();
+    // A plain property read: QDBusInterface would first introspect the watcher.
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        WatcherService, WatcherPath, u"org.freedesktop.DBus.Properties"_s, u"Get"_s);
+    get << WatcherService << u"IsStatusNotifierHostRegistered"_s;
+    const QDBusReply<QDBusVariant> reply = bus.call(get);
+    return reply.isValid() && reply.value().variant().toBool();
 }
 
 bool CanWatchStatusNotifier()
