@@ -5,12 +5,13 @@
 #include "application.h"
 #include "caretblink.h"
 #include "errorreport.h"
-#include "exename.h"
 #include "iconfile.h"
 #include "inifile.h"
+#include "leftovers.h"
 #include "longlines.h"
 #include "notifyicon.h"
 #include "platformerror.h"
+#include "programfolder.h"
 #include "taskbar.h"
 #include "windowmanager.h"
 #include "timer.h"
@@ -70,8 +71,12 @@ TMainForm::~TMainForm()
 
 void TMainForm::FormCreate()
 {
-    // The memo's files lie in the program's folder.
-    HomeDir = ExtractFilePath(ExeName());
+    // The memo's files lie in the memo folder: the program's own for a portable install
+    // (reached whatever bytes its name holds).
+    HomeDir = MemoFolder();
+    // A save killed halfway left its temporary beside the files; this memo holds the folder
+    // now, so none of them belongs to a running save.
+    Leftovers::removeIn(HomeDir);
     IniFile = new TIniFile(HomeDir + u"setting.ini"_s);
     ReadMemoSettings(*IniFile, MemoSettings);
     // Apply the settings and write them all back. A settings file that cannot be written is
@@ -88,10 +93,11 @@ void TMainForm::FormCreate()
 
 void TMainForm::FormDestroy()
 {
-    // The backup copy and the exit save. A failed save is reported, and the shutdown goes on
-    // all the same.
-    SaveMemoAtExit();
+    // No tick from here on: a tick while the exit save's failure box is open would open
+    // another box on top of it. Then the backup copy and the exit save; a failed save is
+    // reported, and the shutdown goes on all the same.
     Timer->SetEnabled(false);
+    SaveMemoAtExit();
     RemoveTrayIcon();
     // Release the settings file; every write is already on disk.
     if (IniFile) {

@@ -13,8 +13,10 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class TIniFile;
+class TMemoSaver;
 class TTimer;
 namespace Ui { class TMainForm; }
+struct MemoSaveResult;
 struct NotifyIconData;
 
 // The message number of the tray icon's mouse messages (WM_USER + 100).
@@ -39,6 +41,9 @@ public:
     // A mouse message of the tray icon (main_tray.cpp): a left release brings the window to
     // the front, a right release also opens Menu at the cursor; all others do nothing.
     void TrayIconmsg(int lParam);
+    // Waits until the autosave's saves, which run off the GUI thread, have landed and been
+    // reported (main_memo.cpp).
+    void WaitForSaves();
 
     QPlainTextEdit *Memo = nullptr;
     QPushButton *Btn = nullptr;
@@ -72,7 +77,13 @@ private:
 
     // The memo's text in memo.txt (main_memo.cpp).
     void LoadMemo();
+    void MemoSaved(const MemoSaveResult &result);
     void SaveMemoAtExit();
+
+    // The autosave's worker, from a successful load on.
+    TMemoSaver *m_saver = nullptr;
+    // A failed autosave is being reported: ticks wait for the user, as the box asks them to.
+    bool m_reportingSaveFailure = false;
 
     std::unique_ptr<Ui::TMainForm> m_ui;
 };

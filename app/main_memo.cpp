@@ -5,6 +5,7 @@
 #include "filecopy.h"
 #include "hardlink.h"
 #include "memofile.h"
+#include "memosaver.h"
 #include "platformerror.h"
 #include "timer.h"
 
@@ -35,14 +36,7 @@ QString BackupPath()
 // no-break space into a plain space, and so change the text that is saved.
 QString MemoText(const QPlainTextEdit *memo)
 {
-    QString text = memo->document()->toRawText();
-    for (QChar &c : text) {
-        // Block separators, and the line separator that Shift+Return inserts, are line
-        // breaks of the memo, as the Windows edit control has no other kind.
-        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
-            c = u'\n';
-    }
-    return text;
+    return MemoFile::fromEditorText(memo->document()->toRawText());
 }
 
 } // namespace
@@ -69,6 +63,9 @@ void TMainForm::LoadMemo()
     connect(Memo->document(), &QTextDocument::contentsChange, this,
             [] { LastSavedText.NoteEdit(); });
 
+    m_saver = new TMemoSaver(MemoPath(), BackupPath(), HardLinkOver, LastSavedText.Text(), this);
+    m_saver->OnSaved = [this](const MemoSaveResult &result) { MemoSaved(result); };
+
     // The desktop session may end the program without an orderly shutdown: save first.
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this,
             [this](QSessionManager &) { SaveMemoAtExit(); });
@@ -78,31 +75,52 @@ void TMainForm::LoadMemo()
 
 void TMainForm::TimerTimer()
 {
-    // Without an edit since the snapshot the memo still holds its text: nothing to do.
-    if (!LastSavedText.IsTaken() || !LastSavedText.Edited())
+    // Without an edit since the text was last read out, nothing changed; while a failed save
+    // is being reported, the next try waits for the user to close the report.
+    if (!m_saver || !LastSavedText.Edited() || m_reportingSaveFailure)
         return;
-    const QString text = MemoText(Memo);
-    if (text == LastSavedText.Text()) {
-        // Edited back to the saved text: nothing to write, and no edit to look at again.
-        LastSavedText.Take(text, LastSavedText.Bytes());
+    // Only the read-out stays here; the saver compares it with what memo.txt holds, and saves
+    // it where it changed.
+    m_saver->Save(Memo->document()->toRawText());
+    LastSavedText.NoteRead();
+}
+
+void TMainForm::MemoSaved(const MemoSaveResult &result)
+{
+    if (!result.changed)
+        return;
+    if (result.saved) {
+        LastSavedText.Take(result.text, result.bytes);
         return;
     }
-    // Whatever the backup copy gives, the save goes on.
-    CopyFileA(MemoPath(), BackupPath(), false, HardLinkOver);
-    // A failed save throws and ends the tick: the snapshot keeps its old value, so the next
-    // tick tries again.
-    const QByteArray bytes = MemoFile::toBytes(text);
-    MemoFile::save(MemoPath(), bytes);
-    // No event ran since the text was read, so it is the memo's text now.
-    LastSavedText.Take(text, bytes);
+    // The snapshot keeps what memo.txt holds, and the text is read out again at the next
+    // tick, which tries again.
+    LastSavedText.NoteEdit();
+    if (m_reportingSaveFailure)
+        return;
+    m_reportingSaveFailure = true;
+    ShowErrorReport(EPlatformError(result.message, result.reason));
+    m_reportingSaveFailure = false;
+}
+
+void TMainForm::WaitForSaves()
+{
+    if (m_saver)
+        m_saver->WaitUntilIdle();
 }
 
 void TMainForm::SaveMemoAtExit()
 {
     // After a failed load memo.txt still holds a text that the memo never had: neither it
     // nor the backup of it is written over.
-    if (!LastSavedText.IsTaken())
+    if (!m_saver)
         return;
+    // The autosave's saves land first, so that the files on disk follow the texts in order.
+    // Their failures go unreported: the exit save below tries the same file again and says
+    // so itself.
+    m_reportingSaveFailure = true;
+    WaitForSaves();
+    m_reportingSaveFailure = false;
     // Whatever the backup copy gives, the save goes on.
     CopyFileA(MemoPath(), BackupPath(), false, HardLinkOver);
     // Always, changed or not. A failure is reported here, so that the rest of the shutdown

@@ -7,6 +7,7 @@
 #include "traymessages.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCursor>
 #include <QMenu>
 #include <QMouseEvent>
@@ -104,6 +105,13 @@ bool TMainForm::event(QEvent *event)
 
 void TMainForm::TrayIconmsg(int lParam)
 {
+    // A box that waits for the user (an error report, the settings dialog) comes forward
+    // instead: raising the memo would hide it, and the memo takes no input while it waits.
+    if (QWidget *waiting = QApplication::activeModalWidget()) {
+        if (lParam == TrayMessages::WM_LBUTTONUP || lParam == TrayMessages::WM_RBUTTONUP)
+            SetForegroundWindow(waiting);
+        return;
+    }
     // Only the releases count: the window is brought to the front, never shown, moved or
     // resized (it is always shown), and the settings dialog is left where it is.
     switch (lParam) {

@@ -1,7 +1,8 @@
 // Speed of the memo's text persistence on a real memo window (offscreen), for memos of 1 MB
 // and 10 MB: the start-up load, a tick with no change, a tick after an undone edit, a tick
-// with a change (backup + save), and a keystroke. Each time stands beside a floor measured in
-// the same run on the same bytes, and is printed as a ratio to it.
+// with a change (what it costs the GUI thread, and until the save landed), a keystroke, and a
+// keystroke while a save runs. Each time stands beside a floor measured in the same run on the
+// same bytes, and is printed as a ratio to it.
 #include "../tests/support/homesandbox.h"
 
 #include "ansitext.h"
@@ -157,26 +158,36 @@ void benchSize(qsizetype size)
     });
     printRow("tick, undone edit", undone, "memcmp of the text", memcmpFloor);
 
-    // A change: backup copy and save.
+    // A change: the tick on the GUI thread reads the text out, compares it and hands it to the
+    // saving thread; the save itself runs there. Each run starts with no save in flight.
     const QString floorPath = HomeSandbox::path(u"floor.txt"_s);
     const double writeFloor = medianMs(5, [&] { writeSyncRename(floorPath, memo); });
-    const double changed = medianMs(5, [&] { tick(*form); }, [&] {
+    const auto changeText = [&] {
+        form->WaitForSaves();
         QTextCursor cursor(edit->document());
         cursor.movePosition(QTextCursor::End);
         cursor.insertText(u"x"_s);
-    });
-    printRow("tick, change", changed, "write+fsync+rename", writeFloor, "(goal <= 2x)");
-    // Where the changed tick's time goes: the same steps, one by one, on the same text.
+    };
+    const double changed = medianMs(5, [&] { tick(*form); }, changeText);
+    printRow("tick, change (GUI)", changed, "write+fsync+rename", writeFloor, "(goal <= 0.3x)");
+    const double landed = medianMs(5, [&] { tick(*form); form->WaitForSaves(); }, changeText);
+    printRow("tick, change, landed", landed, "write+fsync+rename", writeFloor);
+    // Where the changed tick's time goes: the same steps, one by one, on the same text; the
+    // first two on the GUI thread, the others on the saving thread.
+    form->WaitForSaves();
     const QString text = LastSavedText.Text();
+    const QString other = text + u'x';
     QByteArray bytes;
-    printRow("- text read out", medianMs(5, [&] { edit->document()->toRawText(); }),
+    printRow("- GUI: text read out", medianMs(5, [&] { edit->document()->toRawText(); }),
              "write+fsync+rename", writeFloor);
-    printRow("- encoding", medianMs(5, [&] { bytes = MemoFile::toBytes(text); }),
+    printRow("- GUI: compare", medianMs(5, [&] { sink = text == other; }),
              "write+fsync+rename", writeFloor);
-    printRow("- backup copy", medianMs(5, [&] {
+    printRow("- saver: encoding", medianMs(5, [&] { bytes = MemoFile::toBytes(text); }),
+             "write+fsync+rename", writeFloor);
+    printRow("- saver: backup copy", medianMs(5, [&] {
                  CopyFileA(memoPath, HomeSandbox::path(u"backup.txt"_s), false, HardLinkOver);
              }), "write+fsync+rename", writeFloor);
-    printRow("- save", medianMs(5, [&] { MemoFile::save(memoPath, bytes); }),
+    printRow("- saver: save", medianMs(5, [&] { MemoFile::save(memoPath, bytes); }),
              "write+fsync+rename", writeFloor);
 
     // A keystroke at the end of the memo, beside one in a memo of a single screenful of the
@@ -192,8 +203,16 @@ void benchSize(qsizetype size)
     screenful.moveCursor(QTextCursor::End);
     const double screenfulKey = medianMs(21, [&] { typeKey(&screenful); });
     edit->moveCursor(QTextCursor::End);
+    form->WaitForSaves();
     const double key = medianMs(21, [&] { typeKey(edit); });
     printRow("keystroke", key, "keystroke, one screenful", screenfulKey);
+    // Keys typed while a save of this memo is in flight (on a disk whose fsync takes a second
+    // when the bench runs with bench/slowfsync): what the save costs the typist.
+    tick(*form);
+    const double keyWhileSaving = medianMs(9, [&] { typeKey(edit); });
+    form->WaitForSaves();
+    printRow("keystroke, save running", keyWhileSaving, "keystroke, no save", key,
+             "(goal <= 1.2x)");
 
     form.reset();
     std::fflush(stdout);

@@ -164,9 +164,11 @@ private:
     LazyTable<std::uint16_t> m_codes;
 };
 
+// One set a thread: the memo is encoded on the saving thread while the GUI thread converts
+// settings, and the tables fill as they are read.
 Cp932Tables &tables()
 {
-    static Cp932Tables instance;
+    thread_local Cp932Tables instance;
     return instance;
 }
 

@@ -24,6 +24,11 @@ void SetExeName(const QString &fileName)
     exeNameOverride() = fileName;
 }
 
+bool ExeNameGiven()
+{
+    return !exeNameOverride().isEmpty();
+}
+
 QString ExtractFilePath(const QString &fileName)
 {
     const qsizetype delimiter = fileName.lastIndexOf(QDir::separator());

@@ -7,5 +7,8 @@
 QString ExeName();
 void SetExeName(const QString &fileName);
 
+// Whether SetExeName chose the program's file (rather than the running executable).
+bool ExeNameGiven();
+
 // The folder part of `fileName`, ending with its delimiter.
 QString ExtractFilePath(const QString &fileName);

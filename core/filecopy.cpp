@@ -29,10 +29,15 @@ bool CopyFileA(const QString &existingFileName, const QString &newFileName, bool
     const QFileInfo source(existingFileName);
     if (!source.isFile())
         return false;
-    // A read-only target is refused, as FileWrite refuses it.
-    if (target.isDir() || (target.exists() && !(target.permissions() & QFileDevice::WriteOwner)))
+    // A read-only target is refused, as FileWrite refuses it, and so is anything but a
+    // regular file (a pipe or a device, through a link).
+    if (target.exists()
+        && (!target.isFile() || !(target.permissions() & QFileDevice::WriteOwner)))
         return false;
+    // Sharing renames over the target's own name: a target that is a symbolic link keeps its
+    // link and gets the bytes in its target file (FileWrite), as every other write does.
     // File systems without hard links (a FAT stick) take a real copy.
-    return (share && share(existingFileName, newFileName))
+    const bool shareable = share && !target.isSymLink();
+    return (shareable && share(existingFileName, newFileName))
            || copyBytes(existingFileName, newFileName);
 }

@@ -21,7 +21,9 @@ struct Result
     bool ok() const { return failure == Failure::None; }
 };
 
-// Replaces `fileName` with `content`. A file without its owner's write permission counts as
+// Replaces `fileName` with `content`. A symbolic link is followed: its target (which may not
+// exist yet) is replaced and the link is left as it is. Only a regular file is replaced: a
+// pipe, a device or a socket is refused (Failure::Create) and left alone. A file without its owner's write permission counts as
 // read-only and is refused, as the Windows read-only attribute would be, even for root. When
 // `current` (the file's present bytes) equals `content` and the file may be written, nothing
 // is written at all.

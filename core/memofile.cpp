@@ -6,6 +6,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -54,12 +57,48 @@ QByteArray withCrLfBreaks(QByteArrayView raw)
     return out;
 }
 
+// The text of a file that begins with a UTF-16 byte-order mark (Windows Notepad's "Unicode"
+// and "Unicode big endian"), or nothing. Such a file is full of zero bytes, so the zero-byte
+// rule would cut it to its first character; here the text ends at its first U+0000 instead.
+std::optional<QString> fromUtf16(QByteArrayView raw)
+{
+    std::optional<QStringDecoder::Encoding> encoding;
+    if (raw.startsWith("\xff\xfe"))
+        encoding = QStringDecoder::Utf16LE;
+    else if (raw.startsWith("\xfe\xff"))
+        encoding = QStringDecoder::Utf16BE;
+    if (!encoding)
+        return std::nullopt;
+    // The decoder skips the mark itself (only the first one).
+    QStringDecoder decoder(*encoding, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(raw);
+    if (const qsizetype zero = text.indexOf(QChar(0)); zero >= 0)
+        text.truncate(zero);
+    return text;
+}
+
+// A text's line breaks (CR LF, a lone CR or a lone LF) as the memo's '\n'.
+QString withMemoBreaks(QString text)
+{
+    text.replace(u"\r\n"_s, u"\n"_s);
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
 } // namespace
 
 namespace MemoFile {
 
 Content fromBytes(QByteArrayView raw)
 {
+    // Its bytes are UTF-16, which this program never writes: a save writes the text as it
+    // writes any other (CP932, or UTF-8), and the backup keeps the file as it was.
+    if (std::optional<QString> utf16 = fromUtf16(raw)) {
+        Content content;
+        content.text = withMemoBreaks(*std::move(utf16));
+        content.bytes = toBytes(content.text);
+        return content;
+    }
     // An empty file reads as a null array, whose null data pointer memchr must not get.
     if (const qsizetype zero = raw.indexOf('\0'); zero >= 0)
         raw = raw.first(zero);
@@ -69,6 +108,15 @@ Content fromBytes(QByteArrayView raw)
     // Every CR now stands before an LF: the pair is the memo's one line break.
     content.text.remove(u'\r');
     return content;
+}
+
+QString fromEditorText(QString raw)
+{
+    for (QChar &c : raw) {
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+            c = u'\n';
+    }
+    return raw;
 }
 
 QByteArray toBytes(const QString &text)

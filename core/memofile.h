@@ -25,8 +25,15 @@ inline constexpr qsizetype MemoCapacity = std::numeric_limits<int>::max() - 1;
 
 // A file's bytes as the memo reads them: the text ends at the first zero byte; CR LF, a lone
 // CR and a lone LF each become one line break. `bytes` is what a save of the text writes:
-// the same bytes with every break as CR LF.
+// the same bytes with every break as CR LF. A file that begins with a UTF-16 byte-order mark
+// is read as UTF-16 (its text ends at the first U+0000), and its `bytes` are the text as
+// toBytes writes it.
 Content fromBytes(QByteArrayView raw);
+
+// The memo's text from the editor's raw text (QTextDocument::toRawText): block separators, and
+// the line separator that Shift+Return inserts, are the memo's line breaks, as the Windows
+// edit control has no other kind.
+QString fromEditorText(QString raw);
 
 // The bytes a save writes for `text`: encoded, every '\n' as CR LF, nothing added.
 QByteArray toBytes(const QString &text);

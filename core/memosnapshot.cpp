@@ -7,7 +7,6 @@ void TMemoSnapshot::Take(QString text, QByteArray bytes)
     m_text = std::move(text);
     m_bytes = std::move(bytes);
     m_taken = true;
-    m_edited = false;
 }
 
 void TMemoSnapshot::Clear()

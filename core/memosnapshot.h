@@ -9,7 +9,8 @@
 class TMemoSnapshot
 {
 public:
-    // Takes `text`, with `bytes`, the file's form of it.
+    // Takes `text`, with `bytes`, the file's form of it. Edits noted since the text was read
+    // out stay noted: a save lands after the user may have typed on.
     void Take(QString text, QByteArray bytes);
     // Forgets the snapshot: nothing has been loaded, so memo.txt may not be written.
     void Clear();
@@ -19,9 +20,10 @@ public:
     const QString &Text() const { return m_text; }
     const QByteArray &Bytes() const { return m_bytes; }
 
-    // The memo's document was edited since the snapshot. Reading the text out of a large
-    // document costs far more than a tick, so a tick without an edit does not.
+    // The memo's document was edited since its text was last read out. Reading the text out
+    // of a large document costs far more than a tick, so a tick without an edit does not.
     void NoteEdit() { m_edited = true; }
+    void NoteRead() { m_edited = false; }
     bool Edited() const { return m_edited; }
 
     // The bytes a save of `text` writes: the snapshot's own when it is the snapshot's text.

@@ -44,9 +44,9 @@ Control *controlOf(const QWidget *form, const Setting &setting)
 TCFGForm::TCFGForm(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      ui(new Ui::TCFGForm)
+      m_ui(new Ui::TCFGForm)
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
 
     // The handles wear the desktop's button face, which a .ui can only give as a fixed colour.
     for (TDKNumEdit *field : findChildren<TDKNumEdit *>())
@@ -68,8 +68,8 @@ TCFGForm::TCFGForm(QWidget *parent)
     // a top-level window. Qt remembers where the user leaves it.
     move(299, 149);
 
-    connect(ui->Btn_OK, &QPushButton::clicked, this, &TCFGForm::Btn_OKClick);
-    connect(ui->Btn_X, &QPushButton::clicked, this, &TCFGForm::Btn_XClick);
+    connect(m_ui->Btn_OK, &QPushButton::clicked, this, &TCFGForm::Btn_OKClick);
+    connect(m_ui->Btn_X, &QPushButton::clicked, this, &TCFGForm::Btn_XClick);
 }
 
 TCFGForm::~TCFGForm()

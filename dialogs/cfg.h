@@ -52,7 +52,7 @@ private:
     // Widens the captions that the desktop's font makes longer than their designed width.
     void FitCaptions();
 
-    std::unique_ptr<Ui::TCFGForm> ui;
+    std::unique_ptr<Ui::TCFGForm> m_ui;
     bool m_captionsFitted = false;
 };
 

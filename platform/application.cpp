@@ -6,7 +6,15 @@
 #include "qttranslations.h"
 #include "windowsystem.h"
 
+#include <QMessageBox>
+
 QString TApplication::Title;
+
+namespace {
+
+bool endRequested = false;
+
+} // namespace
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
@@ -33,4 +41,22 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
 void TApplication::Terminate()
 {
     QCoreApplication::quit();
+}
+
+void TApplication::TerminateOnSignal()
+{
+    endRequested = true;
+    // A box's own event loop returns once the box is done; the start-up or the shutdown
+    // that opened it then goes on to its end.
+    const QWidgetList windows = topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (auto *box = qobject_cast<QMessageBox *>(window); box && box->isVisible())
+            box->done(QMessageBox::Ok);
+    }
+    QCoreApplication::quit();
+}
+
+bool TApplication::EndRequested()
+{
+    return endRequested;
 }

@@ -2,20 +2,26 @@
 
 #include "application.h"
 #include "platformerror.h"
+#include "programfolder.h"
 
 #include <QMessageBox>
 
 void ShowErrorReport(const QString &message)
 {
+    // After a signal no one waits at the screen: a box would keep the program from ending.
+    if (TApplication::EndRequested()) {
+        qWarning("velmora: %s", qUtf8Printable(ReadableFileNames(message)));
+        return;
+    }
     QMessageBox box(QMessageBox::Critical, TApplication::Title,
-                    ErrorReportText(message), QMessageBox::Ok);
+                    ErrorReportText(ReadableFileNames(message)), QMessageBox::Ok);
     box.exec();
 }
 
 void ShowErrorReport(const EPlatformError &error)
 {
     if (!error.reason().isEmpty())
-        qWarning("velmora: %s (%s)", qUtf8Printable(error.message()),
-                 qUtf8Printable(error.reason()));
+        qWarning("velmora: %s (%s)", qUtf8Printable(ReadableFileNames(error.message())),
+                 qUtf8Printable(ReadableFileNames(error.reason())));
     ShowErrorReport(error.message());
 }

@@ -1,10 +1,12 @@
 #include "notifyicon.h"
 
 #include "ansitext.h"
+#include "nativebutton.h"
 #include "trayhosts.h"
 #include "traymessages.h"
 #include "xembedtray.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
@@ -31,7 +33,7 @@ namespace {
 constexpr QLatin1StringView XEmbedWindowName("QSystemTrayIconSys");
 
 // The shown icon: Qt's XEmbed icon, or a StatusNotifierItem whose host draws the menu.
-class NotifyIcon : public QSystemTrayIcon
+class NotifyIcon : public QSystemTrayIcon, private QAbstractNativeEventFilter
 {
 public:
     NotifyIcon(const NotifyIconData &data, bool statusNotifierItem, QObject *parent);
@@ -43,8 +45,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override;
     bool isOwnXEmbedWindow(const QObject *object) const;
     bool hasXEmbedWindow() const;
+    QWidget *xEmbedWindow() const;
     void onActivated(ActivationReason reason);
     void post(int mouseMessage);
 
@@ -68,6 +72,7 @@ NotifyIcon::NotifyIcon(const NotifyIconData &data, bool statusNotifierItem, QObj
     if (data.uFlags & NIF_MESSAGE) {
         connect(this, &QSystemTrayIcon::activated, this, &NotifyIcon::onActivated);
         qApp->installEventFilter(this);
+        qApp->installNativeEventFilter(this);
     }
     // Only a StatusNotifierItem: Qt exports the menu over dbusmenu and the host shows it
     // where the user clicked; without it the host shows an empty menu of its own, and
@@ -83,7 +88,24 @@ NotifyIcon::NotifyIcon(const NotifyIconData &data, bool statusNotifierItem, QObj
 
 NotifyIcon::~NotifyIcon()
 {
+    qApp->removeNativeEventFilter(this);
     qApp->removeEventFilter(this);
+}
+
+// While a modal box waits, Qt drops the mouse events of every other window, the XEmbed icon's
+// too: its releases are read from the native events, so that the icon can still bring the box
+// forward (the window's handler decides what a click does then).
+bool NotifyIcon::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
+{
+    if (!QApplication::activeModalWidget())
+        return false;
+    const QWidget *icon = xEmbedWindow();
+    if (!icon)
+        return false;
+    const Qt::MouseButton button = NativeButtonRelease(eventType, message, icon->winId());
+    if (button != Qt::NoButton)
+        post(TrayMessages::FromMouseEvent(QEvent::MouseButtonRelease, button));
+    return false;
 }
 
 bool NotifyIcon::isOwnXEmbedWindow(const QObject *object) const
@@ -95,11 +117,17 @@ bool NotifyIcon::isOwnXEmbedWindow(const QObject *object) const
     return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()) == geometry();
 }
 
-bool NotifyIcon::hasXEmbedWindow() const
+QWidget *NotifyIcon::xEmbedWindow() const
 {
     const QWidgetList windows = QApplication::topLevelWidgets();
-    return std::any_of(windows.cbegin(), windows.cend(),
-                       [this](const QWidget *w) { return isOwnXEmbedWindow(w); });
+    const auto found = std::find_if(windows.cbegin(), windows.cend(),
+                                    [this](const QWidget *w) { return isOwnXEmbedWindow(w); });
+    return found == windows.cend() ? nullptr : *found;
+}
+
+bool NotifyIcon::hasXEmbedWindow() const
+{
+    return xEmbedWindow() != nullptr;
 }
 
 bool NotifyIcon::eventFilter(QObject *watched, QEvent *event)

@@ -7,10 +7,13 @@
 class QSocketNotifier;
 
 // One memo per folder: two programs started from the same folder would overwrite each other's
-// text. On Linux the first binds a socket in the abstract namespace named after the folder and
-// the user; a later start finds it, connects (which asks the first to come to the front) and
-// ends. An abstract name leaves no file anywhere and goes away with the process, even on a
-// kill. Elsewhere the memo runs unguarded.
+// text. On Linux the first takes the lock of a file in the folder (.velmora.lock, opened for
+// writing: any user who may write the folder, through any path to it) and binds a socket in the
+// abstract namespace named after the folder's device and inode and the user; a later start
+// finds the lock held, connects (which asks the first to come to the front when it is the same
+// user's) and ends. Both go with the process, even on a kill. Where no lock file can be made
+// (a folder that may not be written), the socket alone guards. Elsewhere the memo runs
+// unguarded.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -19,7 +22,7 @@ public:
     enum class Role {
         First,     // this program holds the folder; anotherStarted() tells of later starts
         Second,    // another program holds the folder (and has been told, when it answers)
-        Unguarded, // the name is unusable (held by another user, no sockets): run on alone
+        Unguarded, // neither the lock nor the name is usable: run on alone
     };
 
     explicit SingleInstance(const QString &folder, QObject *parent = nullptr);
@@ -27,7 +30,8 @@ public:
 
     Role role() const { return m_role; }
 
-    // The abstract socket name for FOLDER and user UID (without the leading zero byte).
+    // The abstract socket name for FOLDER (its device and inode; its path when it cannot be
+    // read) and user UID (without the leading zero byte).
     static QByteArray socketName(const QString &folder, uint uid);
 
 signals:
@@ -39,5 +43,6 @@ private:
 
     Role m_role = Role::Unguarded;
     int m_listenFd = -1;
+    int m_lockFd = -1;
     QSocketNotifier *m_notifier = nullptr;
 };

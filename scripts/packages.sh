@@ -14,6 +14,8 @@ VELMORA_WAYLAND_PACKAGES=(sway waybar xwayland grim dbus python3-dbus)
 VELMORA_IME_PACKAGES=(fcitx5 fcitx5-mozc fcitx5-frontend-qt6 mozc-server mozc-data)
 # Checks of what the tests produce.
 VELMORA_CHECK_PACKAGES=(desktop-file-utils)
+# Building the Debian package and checking it (tests/package).
+VELMORA_PACKAGE_PACKAGES=(debhelper dpkg-dev fakeroot lintian appstream)
 # The reliability suite: clang with libFuzzer and its sanitizer runtimes (fuzz/), and the
 # session-management library of the test session manager (tests/reliability/sessionend.cpp).
 VELMORA_RELIABILITY_PACKAGES=(clang libclang-rt-14-dev libsm-dev)

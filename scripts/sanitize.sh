@@ -14,5 +14,5 @@ cmake --build "$build"
 # Leaks are reported too.
 export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# The programs on a real desktop and the long runs are left to the main build.
-ctest --test-dir "$build" --output-on-failure --parallel 2 -LE 'e2e|soak' -E '^desktop_'
+# The programs on a real desktop, the package and the long runs are left to the main build.
+ctest --test-dir "$build" --output-on-failure --parallel 2 -LE 'e2e|soak|package' -E '^(desktop|cli)_'

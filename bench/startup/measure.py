@@ -286,8 +286,18 @@ def cell(value, floor, digits, ratio):
     return text
 
 
+def floor_of(program, programs):
+    """The floor a program is measured against: with as many floors as programs of ours, the
+    one in the same place (each load of a memo beside a floor that loads the same text), else
+    the first."""
+    floors = [p for p in programs if p.kind == "floor"]
+    ours = [p for p in programs if p.kind == "ours"]
+    if program in ours and len(floors) == len(ours):
+        return floors[ours.index(program)]
+    return floors[0]
+
+
 def print_table(programs, args):
-    floor = next(p for p in programs if p.kind == "floor")
 
     def figures(program):
         median = lambda values: statistics.median(values) if values else None
@@ -298,7 +308,6 @@ def print_table(programs, args):
                 median(program.startup_cpu), median(program.rss), median(program.pss),
                 idle[0], idle[1]]
 
-    floor_figures = figures(floor)
     headers = ["program", "start-up ms median", "min", "max", "CPU ms", "RSS MiB", "PSS MiB",
                f"CPU ms / {args.idle:g} s idle", f"wakeups / {args.idle:g} s idle"]
     digits = [1, 1, 1, 1, 1, 1, 0, 0]
@@ -306,6 +315,7 @@ def print_table(programs, args):
     for program in programs:
         ratio = program.kind == "ours"
         values = figures(program)
+        floor_figures = figures(floor_of(program, programs))
         row = [program.label] + [cell(v, f, d, ratio and i in (0, 3, 4, 5, 6, 7))
                                  for i, (v, f, d) in enumerate(zip(values, floor_figures, digits))]
         if program.failures:
@@ -326,7 +336,9 @@ start-up: exec to window mapped, {args.runs} runs each, the programs taking turn
 RSS, PSS: medians, {args.settle:g} s after the window appeared (/proc/PID/smaps_rollup)
 idle: all threads over {args.idle:g} s from {args.settle:g} s after the window appeared, its text
   focused by a click; wakeups: voluntary context switches
-(n×): ratio to {floor.label}, measured in this run""")
+(n×): ratio to the floor of the same kind ({", ".join(
+        f"{p.label}: {floor_of(p, programs).label}" for p in programs if p.kind == "ours")}),
+  measured in this run""")
 
 
 def main():
@@ -341,8 +353,8 @@ def main():
     parser.add_argument("--settle", type=float, default=2.0)
     parser.add_argument("--timeout", type=float, default=20.0)
     args = parser.parse_args()
-    if len(args.floor) != 1:
-        parser.error("give exactly one --floor")
+    if not args.floor:
+        parser.error("give at least one --floor")
 
     programs = [Program(kind, *entry) for kind in ("floor", "ours", "peer")
                 for entry in getattr(args, kind)]

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 bool HardLinkOver(const QString &existingFileName, const QString &newFileName)
@@ -10,7 +11,11 @@ bool HardLinkOver(const QString &existingFileName, const QString &newFileName)
     const QByteArray target = QFile::encodeName(newFileName);
     const QByteArray temporary = target + ".link-" + QByteArray::number(::getpid());
     ::unlink(temporary.constData());
-    if (::link(source.constData(), temporary.constData()) != 0)
+    // AT_SYMLINK_FOLLOW: a memo.txt that is a symbolic link shares its target's data; the
+    // link itself under the new name would point at the file the next save replaces.
+    if (::linkat(AT_FDCWD, source.constData(), AT_FDCWD, temporary.constData(),
+                 AT_SYMLINK_FOLLOW)
+        != 0)
         return false;
     const bool renamed = ::rename(temporary.constData(), target.constData()) == 0;
     // When the target already is another name of the source (the copy before a save that

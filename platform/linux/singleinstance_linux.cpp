@@ -2,15 +2,21 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QLoggingCategory>
 #include <QSocketNotifier>
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -80,19 +86,59 @@ Holder connectTo(const QByteArray &name)
     return holder;
 }
 
+enum class FolderLock { Taken, HeldElsewhere, Unavailable };
+
+// Opens the folder's lock file for writing (so only those who may write the folder, and so
+// its files, can take it) and takes its lock without waiting. The file is never removed:
+// removing it would let a later start lock a new file while a running memo holds the old one.
+FolderLock lockFolder(const QString &folder, int &fd)
+{
+    const QByteArray path = QFile::encodeName(QDir(folder).filePath(u".velmora.lock"_s));
+    fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return FolderLock::Unavailable;
+    struct stat file = {};
+    struct stat home = {};
+    // Made by root in someone's folder: the folder's owner must be able to take it too.
+    if (::geteuid() == 0 && ::fstat(fd, &file) == 0 && file.st_uid == 0
+        && ::stat(QFile::encodeName(folder).constData(), &home) == 0 && home.st_uid != 0)
+        [[maybe_unused]] const int ignored = ::fchown(fd, home.st_uid, home.st_gid);
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        return FolderLock::Taken;
+    const int error = errno;
+    ::close(fd);
+    fd = -1;
+    return error == EWOULDBLOCK ? FolderLock::HeldElsewhere : FolderLock::Unavailable;
+}
+
 } // namespace
 
 QByteArray SingleInstance::socketName(const QString &folder, uint uid)
 {
-    const QByteArray path = QDir::cleanPath(folder).toUtf8();
+    // The folder itself, whatever path reaches it (a bind mount, a linked path).
+    struct stat info = {};
+    QByteArray key;
+    if (::stat(QFile::encodeName(folder).constData(), &info) == 0)
+        key = "dev " + QByteArray::number(quint64(info.st_dev)) + " ino "
+              + QByteArray::number(quint64(info.st_ino));
+    else
+        key = QDir::cleanPath(folder).toUtf8();
     const QByteArray digest =
-        QCryptographicHash::hash(path, QCryptographicHash::Sha256).toHex().left(32);
+        QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(32);
     return "velmora-" + QByteArray::number(uid) + '-' + digest;
 }
 
 SingleInstance::SingleInstance(const QString &folder, QObject *parent) : QObject(parent)
 {
+    // The lock file is the guard across users and against a squatted name; the socket is how
+    // a later start of the same user brings the running memo to the front.
+    const FolderLock lock = lockFolder(folder, m_lockFd);
     const QByteArray name = socketName(folder, ::geteuid());
+    if (lock == FolderLock::HeldElsewhere) {
+        connectTo(name);
+        m_role = Role::Second;
+        return;
+    }
     // The holder may end between a failed bind and the connect; a few rounds settle it.
     for (int attempt = 0; attempt < 5; ++attempt) {
         m_listenFd = listenOn(name);
@@ -104,7 +150,16 @@ SingleInstance::SingleInstance(const QString &folder, QObject *parent) : QObject
         }
         if (errno != EADDRINUSE)
             break;
-        switch (connectTo(name)) {
+        const Holder holder = connectTo(name);
+        if (lock == FolderLock::Taken && holder != Holder::Gone) {
+            // The lock is ours, so whatever holds the name holds no memo of this folder.
+            if (holder == Holder::Foreign)
+                qWarning("velmora: another user holds this folder's name; the folder's lock "
+                         "guards it");
+            m_role = Role::First;
+            return;
+        }
+        switch (holder) {
         case Holder::Ours:
         case Holder::Busy:
             // A memo that does not answer still holds the folder: a second one would
@@ -120,7 +175,7 @@ SingleInstance::SingleInstance(const QString &folder, QObject *parent) : QObject
             break;
         }
     }
-    m_role = Role::Unguarded;
+    m_role = lock == FolderLock::Taken ? Role::First : Role::Unguarded;
 }
 
 SingleInstance::~SingleInstance()
@@ -128,6 +183,8 @@ SingleInstance::~SingleInstance()
     delete m_notifier;
     if (m_listenFd >= 0)
         ::close(m_listenFd);
+    if (m_lockFd >= 0)
+        ::close(m_lockFd);
 }
 
 void SingleInstance::acceptPending()

@@ -38,7 +38,8 @@ backup_is_sound() {
 
 # file_open: the memo has a file of its folder open (memo.txt or backup.txt being written).
 file_open() {
-  ls -l "/proc/$MEMO_PID/fd" 2>/dev/null | grep -v 'stderr.log' | grep -q -- "-> $memo/"
+  ls -l "/proc/$MEMO_PID/fd" 2>/dev/null | grep -v -e 'stderr.log' -e '\.velmora\.lock' |
+    grep -q -- "-> $memo/"
 }
 
 # wait_for_save N: waits until the memo has opened a file for the Nth time from now (a save,

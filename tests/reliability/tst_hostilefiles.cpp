@@ -174,6 +174,11 @@ void TestHostileFiles::hostileMemoFile_data()
     QTest::newRow("half-width katakana that reads as UTF-8") << QByteArray() << u"ﾃｽ"_s;
     QTest::newRow("a private-use character that stands for a line break")
         << QByteArray("a") << u"\uF70Ab"_s;
+    // Windows Notepad's "Unicode": full of zero bytes, which once cut it to one character.
+    QTest::newRow("UTF-16 LE with its mark")
+        << QByteArray("\xff\xfe\x22\x6f\x57\x5b\r\0\n\0", 10) << u"x"_s;
+    QTest::newRow("UTF-16 BE with its mark") << QByteArray("\xfe\xff\xd5\x5c\0\r", 6)
+                                             << u"y"_s;
 }
 
 // Loaded, typed at the end, saved at a tick: backup.txt is the file as it was, and memo.txt

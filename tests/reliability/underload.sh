@@ -75,9 +75,9 @@ is_typed_prefix() {
   cmp -s -n $((size - loaded)) <(tail -c +$((loaded + 1)) "$file") "$3"
 }
 
-# only_memo_files DIR: DIR holds the program, its three files and its log, and nothing left
-# over from a save.
+# only_memo_files DIR: DIR holds the program, its three files, its lock file and its log, and
+# nothing left over from a save.
 only_memo_files() {
   [ -z "$(ls -A "$1" | grep -v -x -e velmora -e memo.txt -e backup.txt -e setting.ini \
-    -e stderr.log)" ]
+    -e .velmora.lock -e stderr.log)" ]
 }

@@ -30,14 +30,18 @@ inline bool writeBytes(const QString &path, const QByteArray &bytes)
 }
 
 // One tick of the memo's timer as the event loop delivers it, through the application object,
-// which reports what the tick throws. False when no timer is running.
-inline bool tick(TMainForm &form)
+// which reports what the tick throws; unless told otherwise, the save it asks for then lands
+// and is reported. False when no timer is running.
+enum class SaveLands { Wait, InItsOwnTime };
+inline bool tick(TMainForm &form, SaveLands save = SaveLands::Wait)
 {
     const auto timers = QAbstractEventDispatcher::instance()->registeredTimers(form.Timer);
     if (timers.isEmpty())
         return false;
     QTimerEvent event(timers.first().timerId);
     QCoreApplication::sendEvent(form.Timer, &event);
+    if (save == SaveLands::Wait)
+        form.WaitForSaves();
     return true;
 }
 

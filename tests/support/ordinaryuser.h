@@ -1,36 +1,34 @@
 #pragma once
 
-// Lets the calling thread meet files as an ordinary user would, although the tests run as
-// root: a file-system user other than root loses root's permission overrides
-// (capabilities(7)), so a file without read permission really cannot be read. Only the
-// calling thread is affected; the previous user comes back when it goes.
+// Lets the test meet files as an ordinary user would, although the tests run as root: an
+// effective user other than root loses root's permission overrides (capabilities(7)), so a
+// file without read permission really cannot be read. The whole process changes, the saving
+// thread too (glibc applies seteuid to every thread); root comes back when it goes, since the
+// real and saved users stay root.
 
-#include <sys/fsuid.h>
 #include <unistd.h>
 
 class AsOrdinaryUser
 {
 public:
-    AsOrdinaryUser()
+    AsOrdinaryUser() : m_wasRoot(geteuid() == 0)
     {
-        if (geteuid() != 0)
-            return;
-        m_previous = uid_t(setfsuid(Nobody));
-        m_active = uid_t(setfsuid(uid_t(-1))) == Nobody;
+        if (m_wasRoot)
+            m_active = seteuid(Nobody) == 0;
     }
     ~AsOrdinaryUser()
     {
-        if (geteuid() == 0)
-            setfsuid(m_previous);
+        if (m_active)
+            [[maybe_unused]] const int back = seteuid(0);
     }
     AsOrdinaryUser(const AsOrdinaryUser &) = delete;
     AsOrdinaryUser &operator=(const AsOrdinaryUser &) = delete;
 
     // False when root's overrides could not be given up here.
-    bool works() const { return geteuid() != 0 || m_active; }
+    bool works() const { return !m_wasRoot || m_active; }
 
 private:
     static constexpr uid_t Nobody = 65534;
-    uid_t m_previous = 0;
+    bool m_wasRoot = false;
     bool m_active = false;
 };

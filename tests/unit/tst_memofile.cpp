@@ -135,6 +135,18 @@ void TestMemoFile::reads_data()
         << QByteArray("a\x82\0b", 4) << u"a"_s + QChar(0xF782) << QByteArray("a\x82");
     QTest::newRow("UTF-8 text") << u"한글\n漢字"_s.toUtf8() << u"한글\n漢字"_s
                                 << u"한글\r\n漢字"_s.toUtf8();
+    // Windows Notepad's "Unicode" files: read as UTF-16, saved as any text is.
+    QTest::newRow("UTF-16 LE with its mark")
+        << QByteArray("\xff\xfe\x22\x6f\x57\x5b\r\0\n\0a\0\r\0b\0", 16) << u"漢字\na\nb"_s
+        << QByteArray("\x8a\xbf\x8e\x9a\r\na\r\nb");
+    QTest::newRow("UTF-16 BE with its mark, beyond CP932")
+        << QByteArray("\xfe\xff\xd5\x5c\0\n\xd8\x3d\xde\x00", 10) << u"한\n😀"_s
+        << u"한\r\n😀"_s.toUtf8();
+    QTest::newRow("UTF-16 ends at U+0000") << QByteArray("\xff\xfe" "a\0\0\0b\0", 8) << u"a"_s
+                                           << QByteArray("a");
+    QTest::newRow("UTF-16 mark twice") << QByteArray("\xff\xfe\xff\xfe" "a\0", 6)
+                                       << u"\uFEFFa"_s << QByteArray("\xef\xbb\xbf\xef\xbb\xbf" "a");
+    QTest::newRow("UTF-16 mark alone") << QByteArray("\xff\xfe") << QString() << QByteArray();
 }
 
 void TestMemoFile::reads()
@@ -146,6 +158,8 @@ void TestMemoFile::reads()
     const MemoFile::Content content = MemoFile::fromBytes(file);
     QCOMPARE(content.text, text);
     QCOMPARE(content.bytes, saved);
+    // What a save writes loads as the same text.
+    QCOMPARE(MemoFile::fromBytes(content.bytes).text, text);
 }
 
 void TestMemoFile::writes_data()

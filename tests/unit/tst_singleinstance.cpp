@@ -4,7 +4,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QDir>
+#include <QFile>
+
 #include <cstring>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -23,6 +28,10 @@ private slots:
     void theNameIsFreeAgainOnceTheFirstEnds();
     void aMemoThatDoesNotAnswerStillHoldsTheFolder();
     void anotherUserNeitherRaisesNorHoldsTheMemo();
+    void oneFolderByAnyPath_data();
+    void oneFolderByAnyPath();
+    void rootAndTheUserShareOneFolder_data();
+    void rootAndTheUserShareOneFolder();
 
 private:
     QTemporaryDir m_dir;
@@ -116,6 +125,7 @@ void TestSingleInstance::anotherUserNeitherRaisesNorHoldsTheMemo()
     if (::geteuid() != 0)
         QSKIP("needs root to act as another user");
     const QString folder = m_dir.filePath(u"shared"_s);
+    QVERIFY(QDir().mkpath(folder));
     const QByteArray name = SingleInstance::socketName(folder, ::geteuid());
 
     sockaddr_un addr;
@@ -135,7 +145,8 @@ void TestSingleInstance::anotherUserNeitherRaisesNorHoldsTheMemo()
         QCOMPARE(started.count(), 0);
     }
 
-    // Another user squatting on our name cannot make the memo end: it runs unguarded.
+    // Another user squatting on our name can neither make the memo end nor switch the guard
+    // off: the folder's lock holds it, and a second start of ours is told off all the same.
     int bound[2];
     QVERIFY(::pipe(bound) == 0);
     const pid_t squatter = ::fork();
@@ -154,13 +165,105 @@ void TestSingleInstance::anotherUserNeitherRaisesNorHoldsTheMemo()
         if (squatting)
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"another user"_s));
         SingleInstance mine(folder);
+        const SingleInstance::Role second = SingleInstance(folder).role();
         ::kill(squatter, SIGKILL);
         ::waitpid(squatter, nullptr, 0);
         QVERIFY(squatting);
-        QCOMPARE(mine.role(), SingleInstance::Role::Unguarded);
+        QCOMPARE(mine.role(), SingleInstance::Role::First);
+        QCOMPARE(second, SingleInstance::Role::Second);
     }
     ::close(bound[0]);
     ::close(bound[1]);
+}
+
+void TestSingleInstance::oneFolderByAnyPath_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("a symbolic link to it") << u"link"_s;
+    QTest::newRow("a path through a subfolder and back") << u"dotdot"_s;
+    QTest::newRow("a bind mount of it") << u"bind"_s;
+}
+
+// The folder itself is held, not its path.
+void TestSingleInstance::oneFolderByAnyPath()
+{
+    QFETCH(QString, way);
+    const QString folder = m_dir.filePath(u"by-path-"_s + way);
+    const QString other = m_dir.filePath(u"other-"_s + way);
+    QVERIFY(QDir().mkpath(folder));
+    QString path = other;
+    bool mounted = false;
+    if (way == u"link"_s) {
+        QVERIFY(QFile::link(folder, other));
+    } else if (way == u"dotdot"_s) {
+        QVERIFY(QDir().mkpath(folder + u"/sub"_s));
+        path = folder + u"/sub/.."_s;
+    } else {
+        QVERIFY(QDir().mkpath(other));
+        if (::mount(QFile::encodeName(folder).constData(), QFile::encodeName(other).constData(),
+                    nullptr, MS_BIND, nullptr)
+            != 0)
+            QSKIP("needs root (and a mount namespace that allows it) for a bind mount");
+        mounted = true;
+    }
+    {
+        SingleInstance first(folder);
+        QCOMPARE(first.role(), SingleInstance::Role::First);
+        QCOMPARE(SingleInstance(path).role(), SingleInstance::Role::Second);
+    }
+    if (mounted)
+        QCOMPARE(::umount(QFile::encodeName(other).constData()), 0);
+}
+
+void TestSingleInstance::rootAndTheUserShareOneFolder_data()
+{
+    QTest::addColumn<bool>("rootFirst");
+    QTest::newRow("root first, then the user") << true;
+    QTest::newRow("the user first, then root") << false;
+}
+
+// Root and the folder's owner on one folder: one memo, whichever starts first.
+void TestSingleInstance::rootAndTheUserShareOneFolder()
+{
+    QFETCH(bool, rootFirst);
+    if (::geteuid() != 0)
+        QSKIP("needs root to act as another user");
+    const QString folder = m_dir.filePath(rootFirst ? u"root-first"_s : u"user-first"_s);
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755) == 0);
+    QVERIFY(::chown(QFile::encodeName(folder).constData(), 65534, 65534) == 0);
+
+    if (rootFirst) {
+        SingleInstance root(folder);
+        QCOMPARE(root.role(), SingleInstance::Role::First);
+        QCOMPARE(runAsNobody([&] { return int(SingleInstance(folder).role()); }),
+                 int(SingleInstance::Role::Second));
+        return;
+    }
+    // The user's memo runs in a child until root's start has been judged.
+    int ready[2];
+    int done[2];
+    QVERIFY(::pipe(ready) == 0 && ::pipe(done) == 0);
+    const pid_t user = ::fork();
+    if (user == 0) {
+        if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0)
+            ::_exit(100);
+        SingleInstance mine(folder);
+        const char role = char(mine.role());
+        [[maybe_unused]] ssize_t n = ::write(ready[1], &role, 1);
+        char byte;
+        n = ::read(done[0], &byte, 1);
+        ::_exit(0);
+    }
+    char userRole = -1;
+    QCOMPARE(::read(ready[0], &userRole, 1), ssize_t(1));
+    const SingleInstance::Role rootRole = SingleInstance(folder).role();
+    [[maybe_unused]] const ssize_t n = ::write(done[1], "x", 1);
+    ::waitpid(user, nullptr, 0);
+    for (int fd : {ready[0], ready[1], done[0], done[1]})
+        ::close(fd);
+    QCOMPARE(int(userRole), int(SingleInstance::Role::First));
+    QCOMPARE(rootRole, SingleInstance::Role::Second);
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)

@@ -81,7 +81,9 @@ private slots:
     void ticksAndExitSave();
     void intervalZeroSavesAtExitOnly();
     void failedTickSaveIsReportedAndRetried();
+    void typingGoesOnWhileTheAutosaveRuns();
     void folderNamedMemoTxt();
+    void failedExitSaveStillShutsDown_data();
     void failedExitSaveStillShutsDown();
     void unreadableMemoIsNeverWritten();
     void failedSettingsWriteStillLoadsTheMemo();
@@ -294,6 +296,25 @@ void TestMemoPersistence::failedTickSaveIsReportedAndRetried()
     QCOMPARE(LastSavedText.Text(), u"oldx"_s);
 }
 
+// The autosave runs beside the memo: typing goes on while it is in flight, a tick may come
+// before it lands, and the exit save waits for it, so memo.txt ends with every character and
+// backup.txt with the autosave's text, in that order.
+void TestMemoPersistence::typingGoesOnWhileTheAutosaveRuns()
+{
+    writeBytes(memoPath(), "old");
+    createForm();
+    typeAtEnd(m_form->Memo, u"a"_s);
+    QVERIFY(tick(*m_form, MemoForm::SaveLands::InItsOwnTime));
+    typeAtEnd(m_form->Memo, u"b"_s);
+    QVERIFY(tick(*m_form, MemoForm::SaveLands::InItsOwnTime));
+    typeAtEnd(m_form->Memo, u"c"_s);
+
+    m_form.reset();
+    QCOMPARE(readBytes(memoPath()), QByteArray("oldabc"));
+    QCOMPARE(readBytes(backupPath()), QByteArray("oldab"));
+    QCOMPARE(LastSavedText.Text(), u"oldab"_s);
+}
+
 // A folder of that name is no memo file: the default text, no report until a save.
 void TestMemoPersistence::folderNamedMemoTxt()
 {
@@ -313,13 +334,24 @@ void TestMemoPersistence::folderNamedMemoTxt()
 }
 
 // The exit save's failure is reported, and the rest of the shutdown runs all the same.
+void TestMemoPersistence::failedExitSaveStillShutsDown_data()
+{
+    QTest::addColumn<bool>("autosaveInFlight");
+    QTest::newRow("the exit save alone") << false;
+    // Its failure is the exit save's to tell: one box, not two.
+    QTest::newRow("an autosave still in flight") << true;
+}
+
 void TestMemoPersistence::failedExitSaveStillShutsDown()
 {
+    QFETCH(bool, autosaveInFlight);
     writeBytes(memoPath(), "old");
     setReadOnly(memoPath(), true);
     createForm();
     typeAtEnd(m_form->Memo, u"x"_s);
     QVERIFY(IniFile);
+    if (autosaveInFlight)
+        QVERIFY(tick(*m_form, MemoForm::SaveLands::InItsOwnTime));
 
     ErrorReports reports;
     m_form.reset();

@@ -1,0 +1,68 @@
+#include "memodir.h"
+
+#include "exename.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+MemoPlace &memoPlace()
+{
+    static MemoPlace place = MemoPlace::BesideProgram;
+    return place;
+}
+
+QString withDelimiter(const QString &dir)
+{
+    return dir.endsWith(u'/') ? dir : dir + u'/';
+}
+
+} // namespace
+
+void SetMemoPlace(MemoPlace place)
+{
+    memoPlace() = place;
+}
+
+MemoPlace CurrentMemoPlace()
+{
+    return memoPlace();
+}
+
+QString MemoDirFor(MemoPlace place, const QString &exeName, const QString &xdgDataHome,
+                   const QString &home)
+{
+    if (place == MemoPlace::BesideProgram)
+        return ExtractFilePath(exeName);
+    // The XDG rule: a relative XDG_DATA_HOME is invalid and ignored.
+    const QString dataHome = QDir::isAbsolutePath(xdgDataHome)
+        ? xdgDataHome
+        : withDelimiter(home) + u".local/share"_s;
+    return withDelimiter(QDir::cleanPath(dataHome + u"/velmora"_s));
+}
+
+QString MemoDir()
+{
+    const QString dir = MemoDirFor(CurrentMemoPlace(), ExeName(),
+                                   qEnvironmentVariable("XDG_DATA_HOME"), QDir::homePath());
+    if (CurrentMemoPlace() == MemoPlace::BesideProgram)
+        return dir;
+    const QString canonical = QFileInfo(dir).canonicalFilePath();
+    return canonical.isEmpty() ? dir : withDelimiter(canonical);
+}
+
+bool MakeMemoDir(const QString &dir)
+{
+    const QString path = QDir::cleanPath(dir);
+    if (QFileInfo(path).isDir())
+        return true;
+    const QString parent = QFileInfo(path).path();
+    if (parent == path || !MakeMemoDir(parent))
+        return false;
+    const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    // Another program may make it between the look and the mkdir: that is fine too.
+    return QDir().mkdir(path, ownerOnly) || QFileInfo(path).isDir();
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "filecopy.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+// What one save came to.
+struct MemoSaveResult
+{
+    QString text;
+    QByteArray bytes;    // what memo.txt now holds, when saved
+    bool changed = true; // false: the text was memo.txt's already, and nothing was written
+    bool saved = false;
+    QString message; // why not, in the program's words
+    QString reason;  // and in the system's
+};
+
+// The memo's saves, off the GUI thread, so that typing never waits for the disk. Each save
+// takes the editor's raw text, makes the memo's text of it and compares that with the text
+// memo.txt holds from this program; only a changed text is encoded, memo.txt copied over
+// backup.txt (whatever that gives, the save goes on) and memo.txt replaced. One worker thread
+// runs the saves in the order they were asked for. At most one save runs; a newer text
+// replaces one still waiting, so the files on disk only ever go forward. What each save came
+// to is handed to OnSaved on the thread that made the saver, in order.
+class TMemoSaver : public QObject
+{
+public:
+    using Result = MemoSaveResult;
+
+    // `share` is how the backup copy may share memo.txt's data (see CopyFileA); `saved` is
+    // the text memo.txt holds now, as the memo has it.
+    TMemoSaver(QString memoPath, QString backupPath, ShareFileData share, QString saved,
+               QObject *parent = nullptr);
+    // Finishes the save that runs and the one that waits, then ends the worker.
+    ~TMemoSaver() override;
+
+    // Asks for the editor's raw text `editorText` to be saved if it changed.
+    void Save(const QString &editorText);
+    // Whether a save was asked for whose result has not been handed over yet.
+    bool IsBusy() const { return m_outstanding > 0; }
+    // Waits until no save runs or waits, then hands over every result at once.
+    void WaitUntilIdle();
+
+    std::function<void(const Result &)> OnSaved;
+
+private:
+    void work();
+    Result perform(const QString &editorText);
+    void deliver();
+
+    const QString m_memoPath;
+    const QString m_backupPath;
+    const ShareFileData m_share;
+
+    // Touched by the owner's thread only.
+    int m_outstanding = 0;
+    // Touched by the worker only, after it started.
+    QString m_saved;
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_idle;
+    std::optional<QString> m_waiting;
+    bool m_running = false;
+    bool m_stopping = false;
+    std::vector<Result> m_results;
+    std::thread m_worker;
+};

@@ -1,0 +1,7 @@
+#include "displaycheck.h"
+
+// Elsewhere Qt's own report stands.
+QString DisplayProblem()
+{
+    return {};
+}

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The Debian package, built the Debian way (dpkg-buildpackage) from a scratch copy of the tree:
+# lintian finds no error, its AppStream file is valid, it puts everything in its place, and its
+# program, run from /usr/bin of a scratch root on a private desktop, keeps the memo in the
+# user's data folder (made private), not beside itself.
+source "$(dirname "$0")/../e2e/lib.sh"
+source_dir=$(cd "$E2E_DIR/../.." && pwd)
+work=$E2E_WORK
+
+# --- Build.
+mkdir "$work/src"
+tar -C "$source_dir" --exclude='./build*' --exclude=./.git --exclude=./.cache -cf - . |
+  tar -C "$work/src" -xf -
+if ! (cd "$work/src" && DEB_BUILD_OPTIONS=parallel=2 dpkg-buildpackage -b -uc -us) \
+    >"$work/build.log" 2>&1; then
+  tail -n 30 "$work/build.log"
+  check "dpkg-buildpackage builds the package" false
+  e2e_end
+  exit 1
+fi
+deb=$(ls "$work"/velmora_*.deb)
+check "dpkg-buildpackage builds the package" test -f "$deb"
+
+# --- What Debian's tools say.
+lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1
+lintian_status=$?
+echo "lintian: $(grep -c '^E:' "$work/lintian.log") errors, $(grep -c '^W:' "$work/lintian.log") warnings"
+cat "$work/lintian.log"
+check "lintian finds no error" test "$lintian_status" = 0
+check "the package needs a Japanese font and Qt's platform plugins" \
+  eval 'dpkg-deb -f "$deb" Depends | grep -q "fonts-ipafont-gothic | fonts-noto-cjk" &&
+        dpkg-deb -f "$deb" Depends | grep -q "qt6-qpa-plugins"'
+
+root=$work/root
+dpkg -x "$deb" "$root"
+share=$root/usr/share
+check "the program is in /usr/bin" test -x "$root/usr/bin/velmora"
+check "the menu entry is valid and starts velmora" \
+  eval 'desktop-file-validate "$share/applications/velmora.desktop" &&
+        grep -qx "Exec=velmora" "$share/applications/velmora.desktop"'
+check "the icons are in the hicolor theme" \
+  eval 'test -f "$share/icons/hicolor/48x48/apps/velmora.png" && test -f "$share/icons/hicolor/scalable/apps/velmora.svg"'
+check "the manual page velmora(1) is there" test -f "$share/man/man1/velmora.1.gz"
+metainfo=$share/metainfo/org.velmora.velmora.metainfo.xml
+appstreamcli validate --no-net "$metainfo"
+check "appstreamcli validates the metainfo file" appstreamcli validate --no-net "$metainfo"
+check "nothing but the program, /usr/share and the package's documentation is installed" \
+  eval 'test "$(cd "$root" && find . -mindepth 2 -maxdepth 2 | sort | tr "\n" " ")" = "./usr/bin ./usr/share "'
+
+# --- The installed program, for a user with a scratch home.
+export HOME=$work/home XDG_DATA_HOME=$work/home/data XDG_CONFIG_HOME=$work/home/config
+mkdir -p "$HOME"
+memo=$XDG_DATA_HOME/velmora
+check "--help names the user's data folder" \
+  eval '"$root/usr/bin/velmora" --help | grep -qxF "  $memo/"'
+
+e2e_begin
+(cd "$work" && exec env -u DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \
+  setsid "$root/usr/bin/velmora" >"$work/velmora.log" 2>&1) &
+MEMO_PID=$!
+if wait_for 20 capture MEMO_WIN window_of_pid "$MEMO_PID" Zendory; then
+  e2e_click_widget "$MEMO_WIN" 60 60
+  e2e_type "kept in the data folder"
+  sleep 0.5
+  e2e_screenshot package-memo
+fi
+check "the packaged program shows its memo" test -n "$MEMO_WIN"
+kill -TERM "$MEMO_PID"
+check "SIGTERM ends it" e2e_memo_wait_exit 10
+check "its memo is in \$XDG_DATA_HOME/velmora" grep -q "kept in the data folder" "$memo/memo.txt"
+check "... with its settings, in a folder made with mode 0700" \
+  eval 'test -f "$memo/setting.ini" && test "$(stat -c %a "$memo")" = 700'
+check "nothing was written beside the program" test "$(ls "$root/usr/bin")" = velmora
+e2e_end

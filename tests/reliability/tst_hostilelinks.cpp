@@ -1,0 +1,246 @@
+// memo.txt as something else than a plain file, under the real memo window (offscreen): a
+// symbolic link (into the folder, out of it, dangling), a pipe or a device behind a link or in
+// its place, and the temporaries a killed save leaves behind. The backup always holds the bytes
+// memo.txt had, a link keeps pointing at its target, only a regular file is ever replaced, and
+// the next start clears the program's own leftovers and nothing else.
+#include "../support/errorreports.h"
+#include "../support/homesandbox.h"
+#include "../support/memoform.h"
+
+#include "application.h"
+#include "main.h"
+#include "memofile.h"
+
+#include <QAbstractEventDispatcher>
+#include <QDir>
+#include <QMessageBox>
+#include <QTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+using namespace MemoForm;
+
+namespace {
+
+QString memoPath() { return HomeSandbox::path(u"memo.txt"_s); }
+QString backupPath() { return HomeSandbox::path(u"backup.txt"_s); }
+
+// The report a refused save of memo.txt gives, with the path as the memo forms it.
+QString cannotCreateMemo()
+{
+    return u"Zendory: ファイル "_s + HomeSandbox::folder() + u"//memo.txt を作成できません."_s;
+}
+
+} // namespace
+
+class TestHostileLinks : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void linkedMemo_data();
+    void linkedMemo();
+    void notARegularFile_data();
+    void notARegularFile();
+    void leftoversOfAKilledSave();
+    void failedExitSaveOpensOneBox();
+
+private:
+    void createForm();
+
+    std::unique_ptr<TMainForm> m_form;
+    QTemporaryDir m_elsewhere;
+};
+
+void TestHostileLinks::initTestCase()
+{
+    TApplication::Title = u"Zendory"_s;
+}
+
+void TestHostileLinks::init()
+{
+    HomeSandbox::clear();
+    LastSavedText.Clear();
+}
+
+void TestHostileLinks::cleanup()
+{
+    {
+        ErrorReports reports;
+        m_form.reset();
+    }
+    HomeSandbox::clear();
+}
+
+void TestHostileLinks::createForm()
+{
+    m_form = std::make_unique<TMainForm>();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+}
+
+void TestHostileLinks::linkedMemo_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QByteArray>("old");
+
+    QTest::newRow("to a file in the folder") << HomeSandbox::path(u"real.txt"_s)
+                                             << QByteArray("old");
+    QTest::newRow("to a file elsewhere") << m_elsewhere.filePath(u"memo-elsewhere.txt"_s)
+                                         << QByteArray("old");
+    QTest::newRow("dangling") << HomeSandbox::path(u"missing.txt"_s) << QByteArray();
+}
+
+// Typed, saved at a tick, typed again, saved at exit: backup.txt is a file of its own with the
+// text memo.txt had before the last save, memo.txt is still the same link, and its target
+// holds the text.
+void TestHostileLinks::linkedMemo()
+{
+    QFETCH(QString, target);
+    QFETCH(QByteArray, old);
+
+    if (!old.isNull())
+        QVERIFY(writeBytes(target, old));
+    QVERIFY(QFile::link(target, memoPath()));
+    ErrorReports reports;
+    createForm();
+    const QByteArray loaded = old.isNull() ? MemoFile::toBytes(m_form->Memo->toPlainText()) : old;
+
+    typeAtEnd(m_form->Memo, u"1"_s);
+    QVERIFY(tick(*m_form));
+    QCOMPARE(readBytes(target), loaded + "1");
+    if (!old.isNull())
+        QCOMPARE(readBytes(backupPath()), old);
+    typeAtEnd(m_form->Memo, u"2"_s);
+    m_form.reset();
+
+    QCOMPARE(reports.seen, QStringList());
+    QCOMPARE(QFileInfo(memoPath()).symLinkTarget(), target);
+    QCOMPARE(readBytes(target), loaded + "12");
+    QVERIFY(!QFileInfo(backupPath()).isSymLink());
+    QCOMPARE(readBytes(backupPath()), loaded + "1");
+    QFile::remove(target);
+}
+
+void TestHostileLinks::notARegularFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("throughLink");
+
+    QTest::newRow("a pipe") << u"pipe"_s << false;
+    QTest::newRow("a link to a pipe") << u"pipe"_s << true;
+    QTest::newRow("a link to a device") << u"device"_s << true;
+}
+
+// Neither the ticks nor the exit save replace it: each reports that memo.txt cannot be made,
+// and it is the same pipe or device afterwards.
+void TestHostileLinks::notARegularFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, throughLink);
+
+    const QString node = throughLink ? HomeSandbox::path(u"node"_s) : memoPath();
+    const QByteArray nodeName = QFile::encodeName(node);
+    if (kind == u"pipe"_s) {
+        QVERIFY(::mkfifo(nodeName.constData(), 0666) == 0);
+    } else if (::mknod(nodeName.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+        // The device of its own: the null device's numbers, made in the scratch folder.
+        QSKIP("needs root to make a device node");
+    }
+    if (throughLink)
+        QVERIFY(QFile::link(node, memoPath()));
+    struct stat before = {};
+    QVERIFY(::stat(nodeName.constData(), &before) == 0);
+
+    ErrorReports reports;
+    createForm();
+    typeAtEnd(m_form->Memo, u"x"_s);
+    QVERIFY(tick(*m_form));
+    m_form.reset();
+
+    QCOMPARE(reports.seen, QStringList(2, cannotCreateMemo()));
+    struct stat after = {};
+    QVERIFY(::stat(nodeName.constData(), &after) == 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(QFileInfo(memoPath()).isSymLink(), throughLink);
+    QVERIFY(!QFileInfo::exists(backupPath()));
+}
+
+// A kill between the backup's link and its rename, or during a write that could not stay
+// unnamed, leaves its temporary: the next start removes those, and only those.
+void TestHostileLinks::leftoversOfAKilledSave()
+{
+    QVERIFY(writeBytes(memoPath(), "text"));
+    QVERIFY(::link(QFile::encodeName(memoPath()).constData(),
+                   QFile::encodeName(HomeSandbox::path(u"backup.txt.link-4242"_s)).constData())
+            == 0);
+    const QStringList leftovers{u"memo.txt.aB3xYz"_s, u"backup.txt.QwErTy"_s,
+                                u"setting.ini.nV0kPq"_s};
+    const QStringList kept{u"memo.txt.backup"_s, u"memo.txt.Backup"_s, u"notes.txt.aB3xYz"_s,
+                           u"backup.txt.link-"_s, u"backup.txt.link-12a"_s,
+                           u"memo.txt.aB3xYzq"_s};
+    for (const QString &name : leftovers + kept)
+        QVERIFY(writeBytes(HomeSandbox::path(name), "x"));
+    QVERIFY(QDir(HomeSandbox::folder()).mkdir(u"memo.txt.zZ9aB1"_s));
+
+    ErrorReports reports;
+    createForm();
+    QCOMPARE(reports.seen, QStringList());
+    QVERIFY(!QFileInfo::exists(HomeSandbox::path(u"backup.txt.link-4242"_s)));
+    for (const QString &name : leftovers)
+        QVERIFY2(!QFileInfo::exists(HomeSandbox::path(name)), qPrintable(name));
+    for (const QString &name : kept)
+        QVERIFY2(QFileInfo::exists(HomeSandbox::path(name)), qPrintable(name));
+    QVERIFY(QFileInfo(HomeSandbox::path(u"memo.txt.zZ9aB1"_s)).isDir());
+    QCOMPARE(m_form->Memo->toPlainText(), u"text"_s);
+}
+
+// The exit save fails (memo.txt leads to a pipe) with an autosave of 1 s: its box is the only
+// one, as no tick runs while it waits.
+void TestHostileLinks::failedExitSaveOpensOneBox()
+{
+    QVERIFY(writeBytes(HomeSandbox::path(u"setting.ini"_s), "[SAVE]\r\nInterval=1\r\n"));
+    QVERIFY(::mkfifo(QFile::encodeName(HomeSandbox::path(u"pipe"_s)).constData(), 0666) == 0);
+    QVERIFY(QFile::link(u"pipe"_s, memoPath()));
+    createForm();
+    QCOMPARE(m_form->Timer->Interval(), 1000);
+    QVERIFY(!QAbstractEventDispatcher::instance()->registeredTimers(m_form->Timer).isEmpty());
+
+    // What the memo's timer is when the box is open: no countdown left to open another.
+    QObject *timer = m_form->Timer;
+    QList<bool> tickingUnderBox;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            tickingUnderBox.append(
+                !QAbstractEventDispatcher::instance()->registeredTimers(timer).isEmpty());
+            box->done(QMessageBox::Ok);
+        }
+    });
+    watch.start(10);
+    m_form.reset();
+    QCOMPARE(tickingUnderBox, QList<bool>{false});
+}
+
+int main(int argc, char **argv)
+{
+    TApplication app(argc, argv);
+    HomeSandbox::enter();
+    TestHostileLinks test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_hostilelinks.moc"
