@@ -9,7 +9,8 @@ VELMORA_DESKTOP_PACKAGES=(xvfb icewm xdotool x11-utils x11-xserver-utils imagema
 # language).
 VELMORA_RUNTIME_PACKAGES=(qt6-translations-l10n)
 # A Wayland session with a StatusNotifierItem panel (tests/e2e/wayland.sh).
-VELMORA_WAYLAND_PACKAGES=(sway waybar xwayland grim dbus python3-dbus)
+VELMORA_WAYLAND_PACKAGES=(sway waybar xwayland grim dbus python3-dbus libwayland-dev
+                          wayland-protocols)
 # Typing Japanese through an input method (tests/e2e/ime.sh).
 VELMORA_IME_PACKAGES=(fcitx5 fcitx5-mozc fcitx5-frontend-qt6 mozc-server mozc-data)
 # Checks of what the tests produce.

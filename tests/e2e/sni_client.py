@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """A StatusNotifierItem host's side of the conversation, for the Wayland e2e test.
   sni_client.py items                 the registered items, one a line
-  sni_client.py activate              Activate(0, 0), as a left click on the icon
+  sni_client.py activate [TOKEN]      Activate(0, 0), as a left click on the icon, after
+                                      ProvideXdgActivationToken(TOKEN) if given
   sni_client.py menu                  the menu's items: "ID<TAB>LABEL", separators left out
   sni_client.py click LABEL           AboutToShow, then a click on the item of that label
 """
@@ -49,7 +50,10 @@ command = sys.argv[1]
 if command == 'items':
     print('\n'.join(items()))
 elif command == 'activate':
-    dbus.Interface(item()[0], ITEM).Activate(dbus.Int32(0), dbus.Int32(0))
+    icon = dbus.Interface(item()[0], ITEM)
+    if len(sys.argv) > 2:
+        icon.ProvideXdgActivationToken(sys.argv[2])
+    icon.Activate(dbus.Int32(0), dbus.Int32(0))
 elif command == 'menu':
     for ident, label in entries(menu()):
         print(f'{ident}\t{label}')
