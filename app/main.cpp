@@ -13,6 +13,7 @@
 #include "platformerror.h"
 #include "programfolder.h"
 #include "taskbar.h"
+#include "windowmanager.h"
 #include "timer.h"
 
 #include <QCloseEvent>
@@ -109,6 +110,9 @@ void TMainForm::FormDestroy()
 void TMainForm::FormShow()
 {
     SkipTaskbar(this);
+    // The window stays where the settings put it: the window manager may neither move nor
+    // resize it.
+    ForbidMoveResize(this);
 }
 
 void TMainForm::BtnEClick()

@@ -49,11 +49,12 @@ void TMainForm::Update_Setting(bool FromDialog)
     // Measure the screen and clip the position, then the size, to it.
     ClipToScreen(MemoSettings, GetScreenSize(1), GetScreenSize(2));
 
-    // The window's position and size. The memo fills the client area, and takes its new
-    // size now, even while the window is hidden: the buttons are placed from it below.
+    // The window's position and size, a fixed size that the window manager may not change.
+    // The memo fills the client area, and takes its new size now, even while the window is
+    // hidden: the buttons are placed from it below.
     const QRect bounds = WindowBounds(MemoSettings);
     move(bounds.topLeft());
-    resize(bounds.size());
+    setFixedSize(bounds.size());
     Memo->setGeometry(rect());
 
     // Colours and font of the memo.

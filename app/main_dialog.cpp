@@ -14,13 +14,10 @@ void TMainForm::BtnClick()
         CFGForm->OnOK = [this] { Update_Setting(true); };
     }
 
-    // The geometry as the window has it now, everything else as the settings hold it.
-    TMemoSettings shown = MemoSettings;
-    shown.W = Memo->width();
-    shown.H = Memo->height();
-    shown.Top = y();
-    shown.Left = x();
-    CFGForm->Fill(shown);
+    // Every field as the settings hold it, the geometry too: where the window manager put
+    // the window where it was told, that is the window's geometry anyway, and where a
+    // compositor placed it elsewhere, one OK must not write that place over the user's.
+    CFGForm->Fill(MemoSettings);
 
     // A dialog already shown stays where it is, neither raised nor activated: show() on a
     // visible widget does nothing.

@@ -2,6 +2,7 @@
 #include "main.h"
 
 #include "application.h"
+#include "foreground.h"
 #include "notifyicon.h"
 #include "traymessages.h"
 
@@ -52,11 +53,11 @@ private:
     }
 };
 
-// Brings the window to the front and gives it the keyboard.
+// Brings the window to the front and gives it the keyboard, from wherever it is: minimised
+// or on another workspace.
 void SetForegroundWindow(QWidget *window)
 {
-    window->raise();
-    window->activateWindow();
+    BringToFront(window);
 }
 
 } // namespace
@@ -81,6 +82,8 @@ void TMainForm::AddTrayIcon()
     TrayIconData.uCallbackMessage = WM_TRAYICON;
     TrayIconData.hIcon = windowIcon();
     std::copy(std::begin(TrayTip), std::end(TrayTip), TrayIconData.szTip.begin());
+    // A panel that draws tray menus itself shows this one; elsewhere TrayIconmsg opens it.
+    TrayIconData.hostMenu = Menu;
     // Without a notification area the program runs on without an icon, and says nothing.
     Shell_NotifyIcon(NIM_ADD, TrayIconData);
 }

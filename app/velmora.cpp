@@ -8,6 +8,7 @@
 #include "signalwatcher.h"
 #include "singleinstance.h"
 #include "traymessages.h"
+#include "windowsystem.h"
 
 #include <cstdio>
 
@@ -29,6 +30,7 @@ int main(int argc, char *argv[])
     // better off without it. A user's own setting stands.
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
+    PreferX11WindowSystem();
     TApplication application(argc, argv);
     TApplication::Title = u"Zendory"_s;
     // A program installed into the system makes the user's data folder on its first start;

@@ -1,7 +1,10 @@
 #include "application.h"
 
 #include "errorreport.h"
+#include "japanesefonts.h"
 #include "platformerror.h"
+#include "qttranslations.h"
+#include "windowsystem.h"
 
 #include <QMessageBox>
 
@@ -18,6 +21,9 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
     // Every close is decided by the program itself: the main window's close ends the
     // program, the settings dialog's close only hides it.
     setQuitOnLastWindowClosed(false);
+    ReportWindowSystemLimits();
+    SubstituteWindowsFaceNames();
+    LoadQtTranslations();
 }
 
 bool TApplication::notify(QObject *receiver, QEvent *event)

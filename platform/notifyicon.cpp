@@ -2,15 +2,19 @@
 
 #include "ansitext.h"
 #include "nativebutton.h"
+#include "trayhosts.h"
 #include "traymessages.h"
+#include "xembedtray.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QSystemTrayIcon>
 #include <QWidget>
 
 #include <algorithm>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -28,14 +32,14 @@ namespace {
 // activations take over: clicks still work, only on the press.
 constexpr QLatin1StringView XEmbedWindowName("QSystemTrayIconSys");
 
-// One icon of a window: a child of hWnd, found again by its object name.
+// The shown icon: Qt's XEmbed icon, or a StatusNotifierItem whose host draws the menu.
 class NotifyIcon : public QSystemTrayIcon, private QAbstractNativeEventFilter
 {
 public:
-    explicit NotifyIcon(const NotifyIconData &data);
+    NotifyIcon(const NotifyIconData &data, bool statusNotifierItem, QObject *parent);
     ~NotifyIcon() override;
 
-    static QString nameFor(uint32_t id) { return u"NotifyIcon-%1"_s.arg(id); }
+    const bool statusNotifierItem;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -51,13 +55,14 @@ private:
     QWidget *const window;
     const uint32_t id;
     const uint32_t callbackMessage;
+    // The host draws the menu: a right click only brings the window to the front.
+    bool hostDrawsMenu = false;
 };
 
-NotifyIcon::NotifyIcon(const NotifyIconData &data)
-    : QSystemTrayIcon(data.hWnd), window(data.hWnd), id(data.uID),
-      callbackMessage(data.uCallbackMessage)
+NotifyIcon::NotifyIcon(const NotifyIconData &data, bool statusNotifierItem, QObject *parent)
+    : QSystemTrayIcon(parent), statusNotifierItem(statusNotifierItem), window(data.hWnd),
+      id(data.uID), callbackMessage(data.uCallbackMessage)
 {
-    setObjectName(nameFor(id));
     if (data.uFlags & NIF_ICON)
         setIcon(data.hIcon);
     if (data.uFlags & NIF_TIP) {
@@ -68,6 +73,16 @@ NotifyIcon::NotifyIcon(const NotifyIconData &data)
         connect(this, &QSystemTrayIcon::activated, this, &NotifyIcon::onActivated);
         qApp->installEventFilter(this);
         qApp->installNativeEventFilter(this);
+    }
+    // Only a StatusNotifierItem: Qt exports the menu over dbusmenu and the host shows it
+    // where the user clicked; without it the host shows an empty menu of its own, and
+    // GNOME's AppIndicator extension no icon at all. On the XEmbed icon Qt would open the
+    // menu on the button press.
+    if (statusNotifierItem && data.hostMenu) {
+        setContextMenu(data.hostMenu);
+        hostDrawsMenu = true;
+        connect(data.hostMenu, &QMenu::aboutToShow, this,
+                [this] { post(TrayMessages::WM_LBUTTONUP); });
     }
 }
 
@@ -141,7 +156,11 @@ bool NotifyIcon::eventFilter(QObject *watched, QEvent *event)
 void NotifyIcon::onActivated(ActivationReason reason)
 {
     // Qt's XEmbed icon activates on the press; its messages come from eventFilter instead.
-    if (!hasXEmbedWindow())
+    if (hasXEmbedWindow())
+        return;
+    if (hostDrawsMenu && reason == Context)
+        post(TrayMessages::WM_LBUTTONUP);
+    else
         post(TrayMessages::FromActivation(reason));
 }
 
@@ -152,10 +171,86 @@ void NotifyIcon::post(int mouseMessage)
                                     new WindowMessageEvent(callbackMessage, id, mouseMessage));
 }
 
-QSystemTrayIcon *findIcon(const NotifyIconData &data)
+// The icon of a window and its uID: a child of hWnd, found again by its object name. It
+// shows the icon once a notification area is there, and again when a panel restarts.
+class NotifyIconSlot : public QObject
 {
-    return data.hWnd ? data.hWnd->findChild<QSystemTrayIcon *>(NotifyIcon::nameFor(data.uID),
-                                                               Qt::FindDirectChildrenOnly)
+public:
+    explicit NotifyIconSlot(const NotifyIconData &data);
+
+    static QString nameFor(uint32_t id) { return u"NotifyIcon-%1"_s.arg(id); }
+    // Whether an icon can be shown now or once a notification area comes up.
+    static bool canShow();
+
+private:
+    void showWhenPossible();
+    void onWatcherStarted();
+
+    const NotifyIconData m_data;
+    NotifyIcon *m_icon = nullptr;
+};
+
+bool isX11()
+{
+    return QGuiApplication::platformName() == u"xcb";
+}
+
+// Qt decides at its first tray icon, once per process, whether its icons are
+// StatusNotifierItems: they are when a StatusNotifierWatcher with a host is there then.
+std::optional<bool> qtIconsAreStatusNotifierItems;
+
+NotifyIconSlot::NotifyIconSlot(const NotifyIconData &data) : QObject(data.hWnd), m_data(data)
+{
+    setObjectName(nameFor(data.uID));
+    TrayHosts::Watch(
+        this, [this] { onWatcherStarted(); }, [this] { showWhenPossible(); });
+    showWhenPossible();
+}
+
+bool NotifyIconSlot::canShow()
+{
+    // Qt's XEmbed icon waits for a tray by itself; StatusNotifierItem hosts are seen on the
+    // session bus; elsewhere the notification area is there from the start or never.
+    return isX11() || TrayHosts::CanWatchStatusNotifier()
+           || QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void NotifyIconSlot::showWhenPossible()
+{
+    if (m_icon)
+        return;
+    const bool statusNotifierHost = TrayHosts::StatusNotifierHostRegistered();
+    if (!qtIconsAreStatusNotifierItems) {
+        // A first icon made with no host at all would be an XEmbed icon for the rest of the
+        // run on X11, and nothing on Wayland: it waits for whichever notification area
+        // comes first, unless no StatusNotifierItem host can ever be seen.
+        const bool otherArea = !TrayHosts::CanWatchStatusNotifier()
+                               || (isX11() && XEmbedTrayPresent());
+        if (!statusNotifierHost && !otherArea)
+            return;
+        qtIconsAreStatusNotifierItems = statusNotifierHost;
+    } else if (*qtIconsAreStatusNotifierItems && !statusNotifierHost) {
+        return;
+    }
+    m_icon = new NotifyIcon(m_data, *qtIconsAreStatusNotifierItems, this);
+    m_icon->show();
+}
+
+void NotifyIconSlot::onWatcherStarted()
+{
+    // A new watcher knows no items: the StatusNotifierItem is made again, and registers
+    // with it once it has a host.
+    if (m_icon && m_icon->statusNotifierItem) {
+        delete m_icon;
+        m_icon = nullptr;
+    }
+    showWhenPossible();
+}
+
+NotifyIconSlot *findSlot(const NotifyIconData &data)
+{
+    return data.hWnd ? data.hWnd->findChild<NotifyIconSlot *>(NotifyIconSlot::nameFor(data.uID),
+                                                              Qt::FindDirectChildrenOnly)
                      : nullptr;
 }
 
@@ -163,22 +258,18 @@ QSystemTrayIcon *findIcon(const NotifyIconData &data)
 
 bool Shell_NotifyIcon(NotifyIconMessage message, const NotifyIconData &data)
 {
-    QSystemTrayIcon *icon = findIcon(data);
+    NotifyIconSlot *slot = findSlot(data);
     switch (message) {
     case NIM_ADD:
-        // On X11 the icon is made even without a notification area: Qt's XEmbed icon then
-        // waits for one and shows as soon as a panel starts, also after a panel restarts
-        // (at login the memo often starts before the panel). Elsewhere Qt has no such
-        // watch, and would only warn.
-        if (icon || !data.hWnd
-            || (QGuiApplication::platformName() != u"xcb"
-                && !QSystemTrayIcon::isSystemTrayAvailable()))
+        // At login the memo often starts before the panel: the icon then shows as soon as
+        // one starts. Where no notification area can ever be seen, Qt would only warn.
+        if (slot || !data.hWnd || !NotifyIconSlot::canShow())
             return false;
-        (new NotifyIcon(data))->show();
+        new NotifyIconSlot(data);
         return true;
     case NIM_DELETE:
-        delete icon;
-        return icon != nullptr;
+        delete slot;
+        return slot != nullptr;
     }
     return false;
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+class QMenu;
 class QWidget;
 
 // The record with which the program describes its notification-area icon, field for field as
@@ -19,6 +20,9 @@ struct NotifyIconData
     uint32_t uCallbackMessage = 0; // the message number of the icon's mouse messages
     QIcon hIcon;                   // the picture
     std::array<char, 64> szTip{};  // the tip, ANSI text ended by a zero byte
+    // Not in the Windows record: the menu that a tray host which draws menus itself (a
+    // StatusNotifierItem host) shows for the icon. Null when the window opens its own.
+    QMenu *hostMenu = nullptr;
 };
 
 constexpr uint32_t NIF_MESSAGE = 1;
@@ -27,14 +31,17 @@ constexpr uint32_t NIF_TIP = 4;
 
 enum NotifyIconMessage { NIM_ADD = 0, NIM_DELETE = 2 };
 
-// NIM_ADD shows the icon that data describes; NIM_DELETE removes the icon of data.hWnd with
-// data.uID. False when nothing was done: no notification area, an icon added twice, or none
-// to remove.
+// NIM_ADD shows the icon that data describes, now or as soon as a notification area comes up
+// (also again after the panel restarts); NIM_DELETE removes the icon of data.hWnd with
+// data.uID. False when nothing was done: no notification area can ever be seen, an icon added
+// twice, or none to remove.
 //
 // With NIF_MESSAGE, each mouse message over the icon (TrayMessages) is posted to hWnd as a
 // WindowMessageEvent with wParam = uID and lParam = the mouse message. A click counts when
 // its button is released over the icon: on X11, where Qt reports the press, the release is
-// read from the icon's own window; elsewhere the host's activation stands for it.
+// read from the icon's own window; elsewhere the host's activation stands for it. Where the
+// host draws data.hostMenu itself, its right click and the menu's opening post the left
+// release (the window comes to the front), and the window's own menu is never asked for.
 bool Shell_NotifyIcon(NotifyIconMessage message, const NotifyIconData &data);
 
 // A window message delivered as a Qt event, of type WindowMessageType(message).

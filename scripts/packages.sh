@@ -5,6 +5,14 @@ VELMORA_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libxcb1-de
 # A virtual desktop with a window manager and a tray host, and the tools that drive it.
 VELMORA_DESKTOP_PACKAGES=(xvfb icewm xdotool x11-utils x11-xserver-utils imagemagick
                           fonts-ipafont-gothic)
+# What the memo uses at run time: Qt's own translations (its standard menus in the user's
+# language).
+VELMORA_RUNTIME_PACKAGES=(qt6-translations-l10n)
+# A Wayland session with a StatusNotifierItem panel (tests/e2e/wayland.sh).
+VELMORA_WAYLAND_PACKAGES=(sway waybar xwayland grim dbus python3-dbus libwayland-dev
+                          wayland-protocols)
+# Typing Japanese through an input method (tests/e2e/ime.sh).
+VELMORA_IME_PACKAGES=(fcitx5 fcitx5-mozc fcitx5-frontend-qt6 mozc-server mozc-data)
 # Checks of what the tests produce.
 VELMORA_CHECK_PACKAGES=(desktop-file-utils)
 # Building the Debian package and checking it (tests/package).
@@ -12,6 +20,9 @@ VELMORA_PACKAGE_PACKAGES=(debhelper dpkg-dev fakeroot lintian appstream)
 # The reliability suite: clang with libFuzzer and its sanitizer runtimes (fuzz/), and the
 # session-management library of the test session manager (tests/reliability/sessionend.cpp).
 VELMORA_RELIABILITY_PACKAGES=(clang libclang-rt-14-dev libsm-dev)
+
+# japanese_font_missing: no font with Japanese glyphs is installed (captions would be boxes).
+japanese_font_missing() { ! fc-list :lang=ja family 2>/dev/null | grep -q .; }
 
 # ensure_packages PACKAGE...: installs, in one apt call, those that are not installed yet.
 ensure_packages() {

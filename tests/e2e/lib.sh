@@ -42,13 +42,15 @@ e2e_begin_bare() {
 }
 
 # e2e_memo_start DIR [INI_FILE]: copies the program into DIR, as ./run installs it, and starts
-# it from there with another current folder, so that only its own folder counts.
+# it from there with another current folder, so that only its own folder counts. It has no
+# session bus, unless E2E_BUS names one.
 e2e_memo_start() {
   local dir=$1 ini=${2:-}
   mkdir -p "$dir"
   cp "$VELMORA_BIN" "$dir/velmora"
   [ -n "$ini" ] && cp "$ini" "$dir/setting.ini"
-  (cd "$E2E_WORK" && exec env -u DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \
+  (cd "$E2E_WORK" && exec env -u DBUS_SESSION_BUS_ADDRESS ${E2E_BUS:+DBUS_SESSION_BUS_ADDRESS=$E2E_BUS} \
+    QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \
     setsid "$dir/velmora" >>"$dir/stderr.log" 2>&1) &
   MEMO_PID=$!
   MEMO_STATUS=

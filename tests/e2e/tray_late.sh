@@ -26,4 +26,21 @@ e2e_click_widget "$MEMO_WIN" 200 217
 check "the memo still ends through its exit button" e2e_memo_wait_exit 10
 check "... with exit code 0" test "$MEMO_STATUS" = 0
 
+# With a session bus the first icon waits for whichever notification area comes first (Qt
+# decides once, at its first icon, between XEmbed and StatusNotifierItem): here the XEmbed
+# tray of a panel that starts after the memo.
+kill "${DESKTOP_PIDS[-1]}"
+wait "${DESKTOP_PIDS[-1]}" 2>/dev/null
+unset 'DESKTOP_PIDS[-1]'
+{ read -r E2E_BUS; read -r bus_pid; } < <(dbus-daemon --session --fork --print-address=1 --print-pid=1)
+trap 'e2e_cleanup; kill "$bus_pid" 2>/dev/null' EXIT
+memo=$E2E_WORK/late-bus
+e2e_memo_start "$memo" || exit 1
+sleep 1
+check "with a session bus and no tray host there is no icon yet" eval '! tray_icon_win'
+desktop_start_wm "$E2E_WORK" || exit 1
+check "... and it shows once the XEmbed tray starts" wait_for 10 tray_icon_win
+e2e_click_widget "$MEMO_WIN" 200 217
+e2e_memo_wait_exit 10
+
 e2e_end

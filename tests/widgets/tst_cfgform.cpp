@@ -33,6 +33,7 @@ private slots:
 
     void fill_data();
     void fill();
+    void geometryStaysTheSettings();
     void fontBox();
     void okAppliesTheTypedValues();
     void clippedValuesShowNextTime();
@@ -84,8 +85,8 @@ void TestCfgForm::fill_data()
     QTest::newRow("SAVE 6000 shows 5000") << u"Edt_SAVE"_s << 6000 << 5000;
 }
 
-// Position and size come from the window, the rest from the settings; every field shows the
-// nearer bound of a value outside its range, and OK applies that bound.
+// Every field comes from the settings and shows the nearer bound of a value outside its range;
+// OK applies that bound.
 void TestCfgForm::fill()
 {
     QFETCH(QString, field);
@@ -93,21 +94,13 @@ void TestCfgForm::fill()
     QFETCH(int, shown);
 
     const QHash<QString, int TMemoSettings::*> settings = {
+        {u"Edt_W"_s, &TMemoSettings::W},       {u"Edt_H"_s, &TMemoSettings::H},
+        {u"Edt_Top"_s, &TMemoSettings::Top},   {u"Edt_Left"_s, &TMemoSettings::Left},
         {u"Edt_BG_R"_s, &TMemoSettings::BG_R}, {u"Edt_FT_G"_s, &TMemoSettings::FT_G},
         {u"Edt_FT_B"_s, &TMemoSettings::FT_B}, {u"Edt_FT_SIZE"_s, &TMemoSettings::FT_SIZE},
         {u"Edt_SAVE"_s, &TMemoSettings::SAVE},
     };
-    QPlainTextEdit *memo = MainForm->Memo;
-    if (field == u"Edt_W")
-        memo->resize(source, memo->height());
-    else if (field == u"Edt_H")
-        memo->resize(memo->width(), source);
-    else if (field == u"Edt_Top")
-        MainForm->move(MainForm->x(), source);
-    else if (field == u"Edt_Left")
-        MainForm->move(source, MainForm->y());
-    else
-        MemoSettings.*settings.value(field) = source;
+    MemoSettings.*settings.value(field) = source;
 
     MainForm->BtnClick();
     auto *edit = CFGForm->findChild<TDKNumEdit *>(field);
@@ -115,10 +108,35 @@ void TestCfgForm::fill()
     QCOMPARE(edit->Value(), shown);
     QCOMPARE(edit->text(), QString::number(shown));
 
-    if (settings.contains(field)) {
-        QTest::mouseClick(CfgControls::button("Btn_OK"), Qt::LeftButton);
+    // (The geometry is then also clipped to the screen.)
+    QTest::mouseClick(CfgControls::button("Btn_OK"), Qt::LeftButton);
+    if (!QStringList{u"Edt_W"_s, u"Edt_H"_s, u"Edt_Top"_s, u"Edt_Left"_s}.contains(field))
         QCOMPARE(MemoSettings.*settings.value(field), shown);
-    }
+}
+
+// A window manager or compositor that put the window elsewhere (sway tiling it, mutter
+// placing it) changes neither what the dialog shows nor, through one OK with nothing changed,
+// what setting.ini holds.
+void TestCfgForm::geometryStaysTheSettings()
+{
+    MemoSettings.Top = 150;
+    MemoSettings.Left = 400;
+    MemoSettings.W = 300;
+    MemoSettings.H = 200;
+    MainForm->Update_Setting(false);
+    const QByteArray written = iniBytes();
+
+    MainForm->move(0, 0);
+    MainForm->Memo->resize(636, 739);
+    MainForm->BtnClick();
+    const QHash<QString, int> shown = {
+        {u"Edt_Top"_s, 150}, {u"Edt_Left"_s, 400}, {u"Edt_W"_s, 300}, {u"Edt_H"_s, 200}};
+    for (auto field = shown.cbegin(); field != shown.cend(); ++field)
+        QCOMPARE(CFGForm->findChild<TDKNumEdit *>(field.key())->Value(), field.value());
+
+    QTest::mouseClick(CfgControls::button("Btn_OK"), Qt::LeftButton);
+    QCOMPARE(iniBytes(), written);
+    QCOMPARE(iniInteger(u"Setting"_s, u"LEFT"_s), 400);
 }
 
 void TestCfgForm::fontBox()

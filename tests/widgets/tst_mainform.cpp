@@ -216,18 +216,21 @@ void TestMainForm::coloursAndFont()
     QCOMPARE(memo.font().family(), family);
 }
 
-// The memo fills the window whatever sizes it (a window manager may, too); the buttons are
-// placed only by the apply and stay where it put them.
+// The window asks for a fixed size (the window manager may not resize it); the memo fills the
+// window at any size all the same (a tiling compositor gives one whatever the window asks),
+// and the buttons are placed only by the apply and stay where it put them.
 void TestMainForm::memoFollowsWindowSize()
 {
     createForm();
     TMainForm &form = *m_form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.minimumSize(), form.size());
+    QCOMPARE(form.maximumSize(), form.size());
     const QRect btn = form.Btn->geometry();
     const QRect btnE = form.BtnE->geometry();
 
-    form.resize(400, 320);
+    form.setFixedSize(400, 320);
     QTRY_COMPARE(form.size(), QSize(400, 320));
     QCOMPARE(form.Memo->geometry(), form.rect());
     QCOMPARE(form.Btn->geometry(), btn);

@@ -1,0 +1,16 @@
+#include "foreground.h"
+
+#include "windowmanager.h"
+
+#include <QWidget>
+
+void BringToFront(QWidget *window)
+{
+    // Onto the current workspace first: a window manager that is asked to activate a window
+    // on another one would otherwise switch the user's workspace to it.
+    MoveToCurrentWorkspace(window);
+    if (window->windowState() & Qt::WindowMinimized)
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->raise();
+    window->activateWindow();
+}

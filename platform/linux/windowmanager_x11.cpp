@@ -1,0 +1,65 @@
+#include "windowmanager.h"
+
+#include "x11.h"
+
+#include <QWidget>
+
+#include <array>
+
+namespace {
+
+// The Motif window-manager hints, which every X11 window manager in use reads for the
+// functions it offers on a window (its move and resize commands, Alt+drag).
+constexpr uint32_t MWM_HINTS_FUNCTIONS = 1 << 0;
+constexpr uint32_t MWM_HINTS_DECORATIONS = 1 << 1;
+constexpr uint32_t MWM_FUNC_MINIMIZE = 1 << 3;
+constexpr uint32_t MWM_FUNC_CLOSE = 1 << 5;
+
+constexpr uint32_t AllWorkspaces = 0xFFFFFFFF;
+constexpr uint32_t SourceApplication = 1;
+
+} // namespace
+
+void ForbidMoveResize(QWidget *window)
+{
+    xcb_connection_t *connection = X11::connection();
+    if (!connection || !window)
+        return;
+    // Replaces the hints Qt wrote when it made the native window: no border (as Qt says for
+    // a frameless window), and of the functions only minimise and close. The size is fixed
+    // by the window's minimum and maximum size, which Qt writes to WM_NORMAL_HINTS.
+    const std::array<uint32_t, 5> hints{MWM_HINTS_FUNCTIONS | MWM_HINTS_DECORATIONS,
+                                        MWM_FUNC_MINIMIZE | MWM_FUNC_CLOSE, 0, 0, 0};
+    const xcb_atom_t motif = X11::internAtom(connection, "_MOTIF_WM_HINTS");
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()), motif,
+                        motif, 32, uint32_t(hints.size()), hints.data());
+    xcb_flush(connection);
+}
+
+void MoveToCurrentWorkspace(QWidget *window)
+{
+    xcb_connection_t *connection = X11::connection();
+    if (!connection || !window || !window->testAttribute(Qt::WA_WState_Created))
+        return;
+    const xcb_window_t root = X11::rootOf(connection);
+    const xcb_window_t id = xcb_window_t(window->winId());
+    const xcb_atom_t desktop = X11::internAtom(connection, "_NET_WM_DESKTOP");
+    const uint32_t current = X11::cardinal(
+        connection, root, X11::internAtom(connection, "_NET_CURRENT_DESKTOP"), AllWorkspaces);
+    const uint32_t own = X11::cardinal(connection, id, desktop, AllWorkspaces);
+    if (current == AllWorkspaces || own == AllWorkspaces || own == current)
+        return;
+    // A managed window changes workspace by asking the window manager (EWMH), not by
+    // writing the property itself.
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = id;
+    event.type = desktop;
+    event.data.data32[0] = current;
+    event.data.data32[1] = SourceApplication;
+    xcb_send_event(connection, false, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&event));
+    xcb_flush(connection);
+}

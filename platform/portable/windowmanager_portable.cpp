@@ -1,0 +1,4 @@
+#include "windowmanager.h"
+
+void ForbidMoveResize(QWidget *) {}
+void MoveToCurrentWorkspace(QWidget *) {}

@@ -1,0 +1,8 @@
+#include "xembedtray.h"
+
+bool XEmbedTrayPresent()
+{
+    return false;
+}
+
+void WatchXEmbedTray(QObject *, std::function<void()>) {}

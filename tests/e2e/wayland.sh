@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# The memo on a Wayland session: headless sway with Xwayland, waybar as the panel (its
+# StatusNotifierItem tray and its window list) on a private session bus. The memo runs through
+# Xwayland by itself, stands at its settings' place and size with sway's rules from the
+# README, and its tray icon is a StatusNotifierItem whose menu the
+# panel shows; a panel that starts after the memo, or restarts, still gets the icon. Natively
+# on Wayland it says what it cannot do, and its tray works the same.
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/wayland_lib.sh"
+
+wl_begin || exit 1
+memo=$WL_WORK/memo
+mkdir -p "$memo"
+printf 'before\r\n' >"$memo/memo.txt"
+printf '[Setting]\r\nTOP=150\r\nLEFT=400\r\nW=300\r\nH=200\r\n[SAVE]\r\nInterval=0\r\n' >"$memo/setting.ini"
+cp "$memo/setting.ini" "$WL_WORK/setting.before"
+
+# --- A panel that starts after the memo (autostart order at login).
+wl_memo_start "$memo" || exit 1
+check "the memo runs through Xwayland" grep -q libqxcb.so "/proc/$MEMO_PID/maps"
+check "... and says nothing" test ! -s "$memo/stderr.log"
+wl_panel_start || exit 1
+check "the panel started after the memo gets its tray icon" wait_for 10 wl_item_registered
+
+# --- Place, size, border, window list.
+check "the memo floats at its settings' place and size, with no border" \
+  wait_for 10 wl_memo_rect_is 400 150 300 200
+check "... on every workspace" wl_tree_memo sticky True
+# (sway lists every window on waybar's window list: it has no rule against it, and ignores
+# the skip-taskbar state that keeps the memo off the lists of X11 and GNOME's and KDE's.)
+wl_screenshot wayland-memo
+
+# --- Activate (a left click on the icon) brings the memo in front of another window.
+wl_as xmessage -geometry 300x200+420+170 'another window' &
+OTHER_PID=$!
+check "another window takes the focus" wait_for 10 wl_focused_is xmessage
+wl_run python3 "$WL_CLIENT" activate
+check "Activate brings the memo to the front" wait_for 10 wl_focused_is Zendory
+
+# --- The panel restarts: the icon comes back.
+wl_panel_stop
+wl_panel_start || exit 1
+check "after a panel restart the icon is registered again" wait_for 10 wl_item_registered
+
+# --- The menu is the panel's: both items (dbusmenu writes the mnemonic "_C"), its opening
+# brings the memo to the front as a right click does, and its clicks reach the items.
+wl_run swaymsg '[class="Xmessage"] focus' >/dev/null
+check "the other window has the focus again" wait_for 10 wl_focused_is xmessage
+check "the panel's menu shows both items" \
+  test "$(wl_run python3 "$WL_CLIENT" menu | cut -f2 | tr '\n' '|')" = '設定(_C)|終了(_E)|'
+check "... and its opening brings the memo to the front" wait_for 10 wl_focused_is Zendory
+kill "$OTHER_PID"; OTHER_PID=
+wl_run python3 "$WL_CLIENT" click '設定(_C)'
+check "\"設定(&C)\" from the panel opens the settings dialog" wait_for 10 wl_tree_has '【 設定パネル 】'
+wl_screenshot wayland-settings
+wl_run python3 "$WL_CLIENT" click '終了(_E)'
+check "\"終了(&E)\" from the panel ends the memo" e2e_memo_wait_exit 10
+check "... with exit code 0" test "$MEMO_STATUS" = 0
+check "... having saved: backup.txt holds memo.txt as it was" cmp -s "$memo/backup.txt" "$memo/memo.txt"
+check "... and the settings as the user wrote them" \
+  grep -q $'^TOP=150\r$' "$memo/setting.ini"
+
+# --- Natively on Wayland (the user's own QT_QPA_PLATFORM): what cannot be done is said once,
+# and the tray works all the same.
+native=$WL_WORK/native
+mkdir -p "$native"
+wl_memo_start "$native" QT_QPA_PLATFORM=wayland || exit 1
+check "a user's QT_QPA_PLATFORM=wayland stands" grep -q libqwayland "/proc/$MEMO_PID/maps"
+check "... the memo says once what Wayland does not allow" \
+  test "$(grep -c 'compositor places the window' "$native/stderr.log")" = 1
+check "... its icon is registered with the panel" wait_for 10 wl_item_registered
+check "... with both items in the menu" \
+  test "$(wl_run python3 "$WL_CLIENT" menu | cut -f2 | tr '\n' '|')" = '設定(_C)|終了(_E)|'
+wl_screenshot wayland-native
+# A native window takes the focus with the token the panel hands over before Activate.
+wl_as xmessage -geometry 300x200+420+170 'another window' &
+OTHER_PID=$!
+check "... another window takes the focus" wait_for 10 wl_focused_is xmessage
+check "... Activate with an activation token brings the memo to the front" \
+  eval 'wl_run python3 "$WL_CLIENT" activate "$(wl_run "$XDGTOKEN_BIN")" && wait_for 10 wl_focused_is Zendory'
+kill "$OTHER_PID"; OTHER_PID=
+wl_run python3 "$WL_CLIENT" click '終了(_E)'
+check "... and ends from there" e2e_memo_wait_exit 10
+
+e2e_end
