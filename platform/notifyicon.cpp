@@ -52,16 +52,16 @@ private:
     void onActivated(ActivationReason reason);
     void post(int mouseMessage);
 
-    QWidget *const window;
-    const uint32_t id;
-    const uint32_t callbackMessage;
+    QWidget *const m_window;
+    const uint32_t m_id;
+    const uint32_t m_callbackMessage;
     // The host draws the menu: a right click only brings the window to the front.
-    bool hostDrawsMenu = false;
+    bool m_hostDrawsMenu = false;
 };
 
 NotifyIcon::NotifyIcon(const NotifyIconData &data, bool statusNotifierItem, QObject *parent)
-    : QSystemTrayIcon(parent), statusNotifierItem(statusNotifierItem), window(data.hWnd),
-      id(data.uID), callbackMessage(data.uCallbackMessage)
+    : QSystemTrayIcon(parent), statusNotifierItem(statusNotifierItem), m_window(data.hWnd),
+      m_id(data.uID), m_callbackMessage(data.uCallbackMessage)
 {
     if (data.uFlags & NIF_ICON)
         setIcon(data.hIcon);
@@ -80,7 +80,7 @@ NotifyIcon::NotifyIcon(const NotifyIconData &data, bool statusNotifierItem, QObj
     // menu on the button press.
     if (statusNotifierItem && data.hostMenu) {
         setContextMenu(data.hostMenu);
-        hostDrawsMenu = true;
+        m_hostDrawsMenu = true;
         connect(data.hostMenu, &QMenu::aboutToShow, this,
                 [this] { post(TrayMessages::WM_LBUTTONUP); });
     }
@@ -158,7 +158,7 @@ void NotifyIcon::onActivated(ActivationReason reason)
     // Qt's XEmbed icon activates on the press; its messages come from eventFilter instead.
     if (hasXEmbedWindow())
         return;
-    if (hostDrawsMenu && reason == Context)
+    if (m_hostDrawsMenu && reason == Context)
         post(TrayMessages::WM_LBUTTONUP);
     else
         post(TrayMessages::FromActivation(reason));
@@ -167,8 +167,8 @@ void NotifyIcon::onActivated(ActivationReason reason)
 void NotifyIcon::post(int mouseMessage)
 {
     if (mouseMessage != 0)
-        QCoreApplication::postEvent(window,
-                                    new WindowMessageEvent(callbackMessage, id, mouseMessage));
+        QCoreApplication::postEvent(m_window,
+                                    new WindowMessageEvent(m_callbackMessage, m_id, mouseMessage));
 }
 
 // The icon of a window and its uID: a child of hWnd, found again by its object name. It
