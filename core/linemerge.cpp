@@ -1,0 +1,136 @@
+#include "linemerge.h"
+
+#include <QStringList>
+
+#include <vector>
+
+namespace LineMerge {
+
+namespace {
+
+// Above this many cells the middle part is not matched line by line: it counts as changed
+// as a whole, which still keeps every line (in a marked block at worst).
+constexpr qsizetype MaxMatchCells = 16'000'000;
+
+// For each line of `a`, the index of the line of `b` it is matched with in a longest common
+// subsequence, or -1. Equal heads and tails are matched first, so that the table is only as
+// large as the part that differs.
+std::vector<qsizetype> Match(const QStringList &a, const QStringList &b)
+{
+    std::vector<qsizetype> match(a.size(), -1);
+    qsizetype head = 0;
+    while (head < a.size() && head < b.size() && a[head] == b[head]) {
+        match[head] = head;
+        ++head;
+    }
+    qsizetype tail = 0;
+    while (tail < a.size() - head && tail < b.size() - head
+           && a[a.size() - 1 - tail] == b[b.size() - 1 - tail]) {
+        match[a.size() - 1 - tail] = b.size() - 1 - tail;
+        ++tail;
+    }
+    const qsizetype n = a.size() - head - tail;
+    const qsizetype m = b.size() - head - tail;
+    if (n == 0 || m == 0 || (n + 1) * (m + 1) > MaxMatchCells)
+        return match;
+    // lcs[i][j]: the longest common subsequence of a[head+i..] and b[head+j..].
+    std::vector<int> lcs((n + 1) * (m + 1), 0);
+    const auto at = [m](qsizetype i, qsizetype j) { return i * (m + 1) + j; };
+    for (qsizetype i = n - 1; i >= 0; --i)
+        for (qsizetype j = m - 1; j >= 0; --j)
+            lcs[at(i, j)] = a[head + i] == b[head + j]
+                                ? lcs[at(i + 1, j + 1)] + 1
+                                : std::max(lcs[at(i + 1, j)], lcs[at(i, j + 1)]);
+    for (qsizetype i = 0, j = 0; i < n && j < m;) {
+        if (a[head + i] == b[head + j]) {
+            match[head + i] = head + j;
+            ++i;
+            ++j;
+        } else if (lcs[at(i + 1, j)] >= lcs[at(i, j + 1)]) {
+            ++i;
+        } else {
+            ++j;
+        }
+    }
+    return match;
+}
+
+QStringList Lines(const QString &text)
+{
+    return text.split(u'\n');
+}
+
+// One part between lines that all three share: base[b0..b1), mine[m0..m1), theirs[t0..t1).
+void Resolve(const QStringList &base, qsizetype b0, qsizetype b1, const QStringList &mine,
+             qsizetype m0, qsizetype m1, const QStringList &theirs, qsizetype t0, qsizetype t1,
+             QStringList &out, bool &conflicted)
+{
+    const QStringList b = base.mid(b0, b1 - b0);
+    const QStringList m = mine.mid(m0, m1 - m0);
+    const QStringList t = theirs.mid(t0, t1 - t0);
+    if (m == t || t == b) {
+        out += m;
+    } else if (m == b) {
+        out += t;
+    } else if (b.isEmpty()) {
+        // Both added lines at the same place: both are kept, as they were written.
+        out += m;
+        out += t;
+    } else {
+        out += m;
+        out += QString::fromUtf16(BlockBegin);
+        out += t;
+        out += QString::fromUtf16(BlockEnd);
+        conflicted = true;
+    }
+}
+
+Result Merge(const QStringList &base, const QStringList &mine, const QStringList &theirs)
+{
+    const std::vector<qsizetype> toMine = Match(base, mine);
+    const std::vector<qsizetype> toTheirs = Match(base, theirs);
+    Result result;
+    QStringList out;
+    qsizetype b = 0, m = 0, t = 0;
+    for (qsizetype i = 0; i < base.size(); ++i) {
+        // A line all three share, in order, closes the part before it.
+        if (toMine[i] < m || toTheirs[i] < t)
+            continue;
+        Resolve(base, b, i, mine, m, toMine[i], theirs, t, toTheirs[i], out, result.conflicted);
+        out += base[i];
+        b = i + 1;
+        m = toMine[i] + 1;
+        t = toTheirs[i] + 1;
+    }
+    Resolve(base, b, base.size(), mine, m, mine.size(), theirs, t, theirs.size(), out,
+            result.conflicted);
+    result.text = out.join(u'\n');
+    return result;
+}
+
+} // namespace
+
+Result Merge(const QString &base, const QString &mine, const QString &theirs)
+{
+    if (mine == theirs || theirs == base)
+        return {mine, false};
+    if (mine == base)
+        return {theirs, false};
+    return Merge(Lines(base), Lines(mine), Lines(theirs));
+}
+
+Result Union(const QString &mine, const QString &theirs)
+{
+    if (mine == theirs)
+        return {mine, false};
+    const QStringList m = Lines(mine);
+    const QStringList t = Lines(theirs);
+    const std::vector<qsizetype> toTheirs = Match(m, t);
+    QStringList common;
+    for (qsizetype i = 0; i < m.size(); ++i)
+        if (toTheirs[i] >= 0)
+            common += m[i];
+    return Merge(common, m, t);
+}
+
+} // namespace LineMerge
