@@ -29,27 +29,23 @@ namespace {
 constexpr int FolderQuietMs = 300;
 
 // Makes the memo's document hold `text` as one edit, so that Ctrl+Z brings the old text back.
-// Only the part that differs is replaced: the caret and the selection move with the text
+// Only the lines that differ are replaced: the caret and the selection stay on the lines
 // around them, as they do for any edit, and the view stays where it was.
 void ReplaceMemoText(QPlainTextEdit *memo, const QString &text)
 {
-    const QString old = MemoText(memo);
-    qsizetype head = 0;
-    while (head < old.size() && head < text.size() && old[head] == text[head])
-        ++head;
-    qsizetype tail = 0;
-    while (tail < old.size() - head && tail < text.size() - head
-           && old[old.size() - 1 - tail] == text[text.size() - 1 - tail])
-        ++tail;
+    const std::vector<LineMerge::Hunk> hunks = LineMerge::Hunks(MemoText(memo), text);
     QScrollBar *vertical = memo->verticalScrollBar();
     QScrollBar *horizontal = memo->horizontalScrollBar();
     const int top = vertical->value();
     const int left = horizontal->value();
     QTextCursor edit(memo->document());
     edit.beginEditBlock();
-    edit.setPosition(int(head));
-    edit.setPosition(int(old.size() - tail), QTextCursor::KeepAnchor);
-    edit.insertText(text.mid(head, text.size() - tail - head));
+    // From the end, so that the positions of the hunks before stay true.
+    for (auto hunk = hunks.rbegin(); hunk != hunks.rend(); ++hunk) {
+        edit.setPosition(int(hunk->position));
+        edit.setPosition(int(hunk->position + hunk->length), QTextCursor::KeepAnchor);
+        edit.insertText(hunk->text);
+    }
     edit.endEditBlock();
     vertical->setValue(top);
     horizontal->setValue(left);

@@ -55,9 +55,33 @@ std::vector<qsizetype> Match(const QStringList &a, const QStringList &b)
     return match;
 }
 
-QStringList Lines(const QString &text)
+// A text's lines, and whether a line break ends it. The break at the end is not a line of its
+// own: a line added after the last one then reads as added on every side, whatever the side
+// did with the break.
+struct Lines
 {
-    return text.split(u'\n');
+    QStringList lines;
+    bool breakAtEnd = false;
+};
+
+Lines Split(const QString &text)
+{
+    Lines out;
+    if (text.isEmpty())
+        return out;
+    out.lines = text.split(u'\n');
+    out.breakAtEnd = out.lines.last().isEmpty();
+    if (out.breakAtEnd)
+        out.lines.removeLast();
+    return out;
+}
+
+QString Join(const QStringList &lines, bool breakAtEnd)
+{
+    QString text = lines.join(u'\n');
+    if (breakAtEnd && !lines.isEmpty())
+        text += u'\n';
+    return text;
 }
 
 // One part between lines that all three share: base[b0..b1), mine[m0..m1), theirs[t0..t1).
@@ -85,7 +109,7 @@ void Resolve(const QStringList &base, qsizetype b0, qsizetype b1, const QStringL
     }
 }
 
-Result Merge(const QStringList &base, const QStringList &mine, const QStringList &theirs)
+Result MergeLines(const QStringList &base, const QStringList &mine, const QStringList &theirs)
 {
     const std::vector<qsizetype> toMine = Match(base, mine);
     const std::vector<qsizetype> toTheirs = Match(base, theirs);
@@ -108,6 +132,17 @@ Result Merge(const QStringList &base, const QStringList &mine, const QStringList
     return result;
 }
 
+Result Merge(const Lines &base, const Lines &mine, const Lines &theirs)
+{
+    Result result = MergeLines(base.lines, mine.lines, theirs.lines);
+    // The break at the end merges as a line would: theirs where only theirs changed it.
+    const bool breakAtEnd = mine.breakAtEnd == base.breakAtEnd ? theirs.breakAtEnd
+                                                               : mine.breakAtEnd;
+    if (breakAtEnd && !result.text.isEmpty())
+        result.text += u'\n';
+    return result;
+}
+
 } // namespace
 
 Result Merge(const QString &base, const QString &mine, const QString &theirs)
@@ -116,21 +151,64 @@ Result Merge(const QString &base, const QString &mine, const QString &theirs)
         return {mine, false};
     if (mine == base)
         return {theirs, false};
-    return Merge(Lines(base), Lines(mine), Lines(theirs));
+    return Merge(Split(base), Split(mine), Split(theirs));
 }
 
 Result Union(const QString &mine, const QString &theirs)
 {
     if (mine == theirs)
         return {mine, false};
-    const QStringList m = Lines(mine);
-    const QStringList t = Lines(theirs);
-    const std::vector<qsizetype> toTheirs = Match(m, t);
-    QStringList common;
-    for (qsizetype i = 0; i < m.size(); ++i)
+    const Lines m = Split(mine);
+    const Lines t = Split(theirs);
+    const std::vector<qsizetype> toTheirs = Match(m.lines, t.lines);
+    Lines common{{}, m.breakAtEnd};
+    for (qsizetype i = 0; i < m.lines.size(); ++i)
         if (toTheirs[i] >= 0)
-            common += m[i];
+            common.lines += m.lines[i];
     return Merge(common, m, t);
+}
+
+std::vector<Hunk> Hunks(const QString &from, const QString &to)
+{
+    // Split on every break here, the last empty line included: the hunks cover every
+    // character of both texts.
+    const QStringList a = from.split(u'\n');
+    const QStringList b = to.split(u'\n');
+    const std::vector<qsizetype> match = Match(a, b);
+    // Where each line starts in its text.
+    const auto starts = [](const QStringList &lines) {
+        std::vector<qsizetype> at{0};
+        for (const QString &line : lines)
+            at.push_back(at.back() + line.size() + 1);
+        return at;
+    };
+    const std::vector<qsizetype> aAt = starts(a);
+    const std::vector<qsizetype> bAt = starts(b);
+    std::vector<Hunk> hunks;
+    qsizetype i0 = 0, j0 = 0;
+    const auto close = [&](qsizetype i1, qsizetype j1) {
+        if (i1 == i0 && j1 == j0)
+            return;
+        // The last line has no break after it: its end is the text's end. Lines after one
+        // side's last line begin with the break before them instead.
+        qsizetype fromBegin = aAt[i0], toBegin = bAt[j0];
+        if (i0 == a.size() || j0 == b.size()) {
+            --fromBegin;
+            --toBegin;
+        }
+        const qsizetype fromEnd = i1 == a.size() ? from.size() : aAt[i1];
+        const qsizetype toEnd = j1 == b.size() ? to.size() : bAt[j1];
+        hunks.push_back({fromBegin, fromEnd - fromBegin, to.mid(toBegin, toEnd - toBegin)});
+    };
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (match[i] < 0)
+            continue;
+        close(i, match[i]);
+        i0 = i + 1;
+        j0 = match[i] + 1;
+    }
+    close(a.size(), b.size());
+    return hunks;
 }
 
 } // namespace LineMerge

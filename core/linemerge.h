@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <vector>
+
 // Merging two memo texts by lines (lines separated by '\n', as the memo holds them).
 namespace LineMerge {
 
@@ -26,5 +28,18 @@ Result Merge(const QString &base, const QString &mine, const QString &theirs);
 // Merge of two texts whose common ancestor is unknown (a sync engine's conflict copy): the
 // lines they share are the base, so nothing is ever deleted; every line of either survives.
 Result Union(const QString &mine, const QString &theirs);
+
+// One replacement that turns a part of a text into another: `length` characters from
+// `position` become `text`.
+struct Hunk
+{
+    qsizetype position;
+    qsizetype length;
+    QString text;
+};
+
+// The replacements, by whole lines and in order, that turn `from` into `to`; lines both share
+// are left out, so that an editor applying them keeps its caret and view on those lines.
+std::vector<Hunk> Hunks(const QString &from, const QString &to);
 
 } // namespace LineMerge

@@ -5,6 +5,8 @@ VELMORA_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libxcb1-de
 # A virtual desktop with a window manager and a tray host, and the tools that drive it.
 VELMORA_DESKTOP_PACKAGES=(xvfb icewm xdotool x11-utils x11-xserver-utils imagemagick
                           fonts-ipafont-gothic)
+# Two machines on one host: the memo folder shared by two Syncthing instances (tests/e2e/sync.sh).
+VELMORA_SYNC_PACKAGES=(syncthing curl jq xclip)
 # Checks of what the tests produce.
 VELMORA_CHECK_PACKAGES=(desktop-file-utils)
 # Building the Debian package and checking it (tests/package).
