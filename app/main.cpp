@@ -72,7 +72,11 @@ void TMainForm::FormCreate()
     // The memo's files lie in the memo folder: the program's own for a portable install.
     HomeDir = MemoDir();
     IniFile = new TIniFile(HomeDir + u"setting.ini"_s);
-    ReadMemoSettings(*IniFile, MemoSettings);
+    ReadMemoSettings(*IniFile, m_sharedSettings);
+    // This machine's own place and size, where it has them: a shared folder may hold a
+    // settings file of several machines.
+    MemoSettings = m_sharedSettings;
+    ReadMachineSettings(*IniFile, MemoSettings, ThisMachine());
     // Apply the settings and write them all back. A settings file that cannot be written is
     // reported, and start-up goes on: the memo must still be loaded and kept.
     try {

@@ -101,6 +101,11 @@ private:
     TMemoSaver *m_saver = nullptr;
     // A failed autosave is being reported: ticks wait for the user, as the box asks them to.
     bool m_reportingSaveFailure = false;
+    // The settings as setting.ini's shared sections hold them, read at start-up: what the
+    // start-up writes back, so that a clip to this machine's screen never reaches another.
+    TMemoSettings m_sharedSettings;
+    // The settings the dialog was last filled with: its OK writes only what differs.
+    TMemoSettings m_shownInDialog;
     // A merge left the memo with lines memo.txt lacks, not handed to the autosave yet.
     bool m_mergedSinceSave = false;
 

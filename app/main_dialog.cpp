@@ -21,6 +21,7 @@ void TMainForm::BtnClick()
     shown.Top = y();
     shown.Left = x();
     CFGForm->Fill(shown);
+    m_shownInDialog = shown;
 
     // A dialog already shown stays where it is, neither raised nor activated: show() on a
     // visible widget does nothing.
