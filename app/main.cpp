@@ -78,7 +78,11 @@ void TMainForm::FormCreate()
     // now, so none of them belongs to a running save.
     Leftovers::removeIn(HomeDir);
     IniFile = new TIniFile(HomeDir + u"setting.ini"_s);
-    ReadMemoSettings(*IniFile, MemoSettings);
+    ReadMemoSettings(*IniFile, m_sharedSettings);
+    // This machine's own place and size, where it has them: a shared folder may hold a
+    // settings file of several machines.
+    MemoSettings = m_sharedSettings;
+    ReadMachineSettings(*IniFile, MemoSettings, ThisMachine());
     // Apply the settings and write them all back. A settings file that cannot be written is
     // reported, and start-up goes on: the memo must still be loaded and kept.
     try {

@@ -16,6 +16,7 @@ class TIniFile;
 class TMemoSaver;
 class TTimer;
 namespace Ui { class TMainForm; }
+struct MemoBase;
 struct MemoSaveResult;
 struct NotifyIconData;
 
@@ -80,10 +81,33 @@ private:
     void MemoSaved(const MemoSaveResult &result);
     void SaveMemoAtExit();
 
+    // Texts that reach memo.txt from elsewhere (main_sync.cpp).
+    void WatchMemoFolder();
+    // Takes in memo.txt's text and the sync engines' conflict copies, where someone else
+    // changed them since the base.
+    void SyncWithMemoFile();
+    // Takes in their text, now in memo.txt: as it is without an edit of ours, else merged with
+    // ours. True when the memo then holds more than memo.txt.
+    bool TakeOutsideText(const MemoBase &theirs);
+    // Merges the conflict copies beside memo.txt into the memo and moves them aside. True when
+    // one added lines.
+    bool TakeConflictCopies();
+    // Hands the memo's text to the autosave at once.
+    void SaveNow();
+    // A notification from the tray icon, and a line on the error stream.
+    void TellUser(const QString &message);
+
     // The autosave's worker, from a successful load on.
     TMemoSaver *m_saver = nullptr;
     // A failed autosave is being reported: ticks wait for the user, as the box asks them to.
     bool m_reportingSaveFailure = false;
+    // The settings as setting.ini's shared sections hold them, read at start-up: what the
+    // start-up writes back, so that a clip to this machine's screen never reaches another.
+    TMemoSettings m_sharedSettings;
+    // The settings the dialog was last filled with: its OK writes only what differs.
+    TMemoSettings m_shownInDialog;
+    // A merge left the memo with lines memo.txt lacks, not handed to the autosave yet.
+    bool m_mergedSinceSave = false;
 
     std::unique_ptr<Ui::TMainForm> m_ui;
 };

@@ -5,6 +5,8 @@
 #include "filecopy.h"
 #include "hardlink.h"
 #include "memofile.h"
+#include "memogenerations.h"
+#include "memopaths.h"
 #include "memosaver.h"
 #include "platformerror.h"
 #include "timer.h"
@@ -16,8 +18,6 @@
 #include <QTextDocument>
 
 using namespace Qt::StringLiterals;
-
-namespace {
 
 // HomeDir already ends with the delimiter and each name brings one of its own, as the Windows
 // program formed them; the file system reads the doubled delimiter as one, and the error
@@ -39,23 +39,25 @@ QString MemoText(const QPlainTextEdit *memo)
     return MemoFile::fromEditorText(memo->document()->toRawText());
 }
 
-} // namespace
-
 void TMainForm::LoadMemo()
 {
     // Load the memo file if there is one; else the memo keeps its default text. A file that
     // cannot be loaded is reported (the error ends the creation handler here): the default
     // text stays, no snapshot is taken, no tick comes, and nothing in this run writes
     // memo.txt.
+    //
+    // The stamp is taken before the load: a file replaced in between then differs at the
+    // first check, which reads it again.
+    const FileStamp stamp = FileStamp::Of(MemoPath());
     if (MemoFile::exists(MemoPath())) {
         const MemoFile::Content loaded = MemoFile::load(MemoPath());
         Memo->setPlainText(loaded.text);
         // The snapshot, as the memo holds the text. A loaded text keeps the bytes it came
         // from, so that saved unchanged it gives the same file.
-        LastSavedText.Take(MemoText(Memo), loaded.bytes);
+        LastSavedText.Take(MemoText(Memo), loaded.bytes, stamp);
     } else {
         const QString text = MemoText(Memo);
-        LastSavedText.Take(text, MemoFile::toBytes(text));
+        LastSavedText.Take(text, MemoFile::toBytes(text), stamp);
     }
 
     // From here on every edit of the document is noted, so that a tick reads the text out
@@ -65,6 +67,11 @@ void TMainForm::LoadMemo()
 
     m_saver = new TMemoSaver(MemoPath(), BackupPath(), HardLinkOver, LastSavedText.Text(), this);
     m_saver->OnSaved = [this](const MemoSaveResult &result) { MemoSaved(result); };
+    m_saver->SetBase(LastSavedText.Base());
+    m_saver->SetGenerationsDir(MemoGenerations::Dir(HomeDir));
+    // Another machine's text reaches memo.txt through a sync engine: the memo takes it in as
+    // soon as it lands, and a conflict copy beside it too.
+    WatchMemoFolder();
 
     // The desktop session may end the program without an orderly shutdown: save first.
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this,
@@ -75,14 +82,19 @@ void TMainForm::LoadMemo()
 
 void TMainForm::TimerTimer()
 {
-    // Without an edit since the text was last read out, nothing changed; while a failed save
-    // is being reported, the next try waits for the user to close the report.
-    if (!m_saver || !LastSavedText.Edited() || m_reportingSaveFailure)
+    // While a failed save is being reported, the next try waits for the user to close the
+    // report.
+    if (!m_saver || m_reportingSaveFailure)
+        return;
+    // Someone else's change to memo.txt is taken in first (a watch may have missed it); a
+    // merge leaves an edit to save.
+    SyncWithMemoFile();
+    // Without an edit since the text was last read out, nothing changed.
+    if (!LastSavedText.Edited())
         return;
     // Only the read-out stays here; the saver compares it with what memo.txt holds, and saves
     // it where it changed.
-    m_saver->Save(Memo->document()->toRawText());
-    LastSavedText.NoteRead();
+    SaveNow();
 }
 
 void TMainForm::MemoSaved(const MemoSaveResult &result)
@@ -90,7 +102,17 @@ void TMainForm::MemoSaved(const MemoSaveResult &result)
     if (!result.changed)
         return;
     if (result.saved) {
-        LastSavedText.Take(result.text, result.bytes);
+        LastSavedText.Take(result.text, result.bytes, result.stamp);
+        return;
+    }
+    if (result.outside) {
+        // Nothing was written: the text is still to be saved, once the memo has taken in the
+        // other one. A later save still waiting finds the same and reports it again.
+        LastSavedText.NoteEdit();
+        if (!m_saver->IsBusy()) {
+            TakeOutsideText(*result.outside);
+            SaveNow();
+        }
         return;
     }
     // The snapshot keeps what memo.txt holds, and the text is read out again at the next
@@ -121,6 +143,12 @@ void TMainForm::SaveMemoAtExit()
     m_reportingSaveFailure = true;
     WaitForSaves();
     m_reportingSaveFailure = false;
+    // A text someone else left in memo.txt is taken in, never written over: without an edit
+    // the memo then holds just that text, and the file is left as it is.
+    if (auto theirs = OutsideChange(MemoPath(), LastSavedText.Base())) {
+        if (!TakeOutsideText(*theirs))
+            return;
+    }
     // Whatever the backup copy gives, the save goes on.
     CopyFileA(MemoPath(), BackupPath(), false, HardLinkOver);
     // Always, changed or not. A failure is reported here, so that the rest of the shutdown

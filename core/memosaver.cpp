@@ -1,7 +1,10 @@
 #include "memosaver.h"
 
 #include "memofile.h"
+#include "memogenerations.h"
 #include "platformerror.h"
+
+#include <QDateTime>
 
 TMemoSaver::TMemoSaver(QString memoPath, QString backupPath, ShareFileData share,
                        QString saved, QObject *parent)
@@ -32,6 +35,18 @@ void TMemoSaver::Save(const QString &editorText)
     m_wake.notify_one();
 }
 
+void TMemoSaver::SetBase(MemoBase base)
+{
+    std::lock_guard lock(m_mutex);
+    m_newBase = std::move(base);
+}
+
+void TMemoSaver::SetGenerationsDir(QString dir)
+{
+    std::lock_guard lock(m_mutex);
+    m_generationsDir = std::move(dir);
+}
+
 void TMemoSaver::WaitUntilIdle()
 {
     {
@@ -45,15 +60,22 @@ void TMemoSaver::work()
 {
     for (;;) {
         QString text;
+        QString generationsDir;
         {
             std::unique_lock lock(m_mutex);
             m_wake.wait(lock, [this] { return m_waiting || m_stopping; });
             if (!m_waiting)
                 return;
             text = *std::exchange(m_waiting, std::nullopt);
+            if (m_newBase) {
+                m_base = *std::exchange(m_newBase, std::nullopt);
+                m_saved = m_base.text;
+                m_baseKnown = true;
+            }
+            generationsDir = m_generationsDir;
             m_running = true;
         }
-        Result result = perform(text);
+        Result result = perform(text, generationsDir);
         {
             std::lock_guard lock(m_mutex);
             m_results.push_back(std::move(result));
@@ -64,7 +86,7 @@ void TMemoSaver::work()
     }
 }
 
-TMemoSaver::Result TMemoSaver::perform(const QString &editorText)
+TMemoSaver::Result TMemoSaver::perform(const QString &editorText, const QString &generationsDir)
 {
     Result result;
     result.text = MemoFile::fromEditorText(editorText);
@@ -73,13 +95,25 @@ TMemoSaver::Result TMemoSaver::perform(const QString &editorText)
         result.changed = false;
         return result;
     }
+    // Someone else's text in memo.txt is neither saved over nor copied over the backup: the
+    // memo takes it in first.
+    if (m_baseKnown) {
+        if (auto outside = OutsideChange(m_memoPath, m_base)) {
+            result.outside = std::move(outside);
+            return result;
+        }
+    }
     try {
         const QByteArray bytes = MemoFile::toBytes(text);
+        if (m_baseKnown && m_base.stamp.exists && !generationsDir.isEmpty())
+            MemoGenerations::Keep(generationsDir, m_base.bytes, QDateTime::currentDateTimeUtc());
         CopyFileA(m_memoPath, m_backupPath, false, m_share);
         MemoFile::save(m_memoPath, bytes);
         result.bytes = bytes;
         result.saved = true;
+        result.stamp = FileStamp::Of(m_memoPath);
         m_saved = text;
+        m_base = MemoBase{text, bytes, result.stamp};
     } catch (const EPlatformError &error) {
         result.message = error.message();
         result.reason = error.reason();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "filecopy.h"
+#include "memobase.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -22,6 +23,9 @@ struct MemoSaveResult
     bool saved = false;
     QString message; // why not, in the program's words
     QString reason;  // and in the system's
+    FileStamp stamp; // memo.txt's, when saved
+    // Not saved because someone else changed memo.txt since the base: what it holds now.
+    std::optional<MemoBase> outside;
 };
 
 // The memo's saves, off the GUI thread, so that typing never waits for the disk. Each save
@@ -30,7 +34,9 @@ struct MemoSaveResult
 // backup.txt (whatever that gives, the save goes on) and memo.txt replaced. One worker thread
 // runs the saves in the order they were asked for. At most one save runs; a newer text
 // replaces one still waiting, so the files on disk only ever go forward. What each save came
-// to is handed to OnSaved on the thread that made the saver, in order.
+// to is handed to OnSaved on the thread that made the saver, in order. Before the backup copy
+// each save makes sure memo.txt is still the base (what this program last loaded or saved);
+// when someone else changed it, nothing is written and the result hands over their text.
 class TMemoSaver : public QObject
 {
 public:
@@ -43,6 +49,11 @@ public:
     // Finishes the save that runs and the one that waits, then ends the worker.
     ~TMemoSaver() override;
 
+    // memo.txt as the memo last loaded it, or took it in from outside: the base of the saves
+    // asked for from now on.
+    void SetBase(MemoBase base);
+    // Where a generation of memo.txt is kept before a save replaces it; see MemoGenerations.
+    void SetGenerationsDir(QString dir);
     // Asks for the editor's raw text `editorText` to be saved if it changed.
     void Save(const QString &editorText);
     // Whether a save was asked for whose result has not been handed over yet.
@@ -54,7 +65,7 @@ public:
 
 private:
     void work();
-    Result perform(const QString &editorText);
+    Result perform(const QString &editorText, const QString &generationsDir);
     void deliver();
 
     const QString m_memoPath;
@@ -65,11 +76,15 @@ private:
     int m_outstanding = 0;
     // Touched by the worker only, after it started.
     QString m_saved;
+    MemoBase m_base;
+    bool m_baseKnown = false;
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_idle;
     std::optional<QString> m_waiting;
+    std::optional<MemoBase> m_newBase;
+    QString m_generationsDir;
     bool m_running = false;
     bool m_stopping = false;
     std::vector<Result> m_results;

@@ -2,6 +2,8 @@
 
 #include "inifile.h"
 
+#include <QSysInfo>
+
 #include <array>
 
 using namespace Qt::StringLiterals;
@@ -16,10 +18,10 @@ using S = TMemoSettings;
 // The key of the interval is read as "Interval" and written as "interval", which the
 // case-blind names of the file make the same key: an existing one keeps its letters.
 const std::array<Setting, 17> settings = {{
-    {L("Top"), L("Setting"), L("TOP"), IntSetting{&S::Top, 100, 0, 2000}},
-    {L("Left"), L("Setting"), L("LEFT"), IntSetting{&S::Left, 500, 0, 2000}},
-    {L("W"), L("Setting"), L("W"), IntSetting{&S::W, 250, 100, 1000}},
-    {L("H"), L("Setting"), L("H"), IntSetting{&S::H, 250, 100, 1000}},
+    {L("Top"), L("Setting"), L("TOP"), IntSetting{&S::Top, 100, 0, 2000}, true},
+    {L("Left"), L("Setting"), L("LEFT"), IntSetting{&S::Left, 500, 0, 2000}, true},
+    {L("W"), L("Setting"), L("W"), IntSetting{&S::W, 250, 100, 1000}, true},
+    {L("H"), L("Setting"), L("H"), IntSetting{&S::H, 250, 100, 1000}, true},
     {L("BG_R"), L("BG"), L("R"), IntSetting{&S::BG_R, 255, 0, 255}},
     {L("BG_G"), L("BG"), L("G"), IntSetting{&S::BG_G, 255, 0, 255}},
     {L("BG_B"), L("BG"), L("B"), IntSetting{&S::BG_B, 255, 0, 255}},
@@ -60,19 +62,75 @@ void ReadMemoSettings(const TIniFile &ini, TMemoSettings &s)
     }
 }
 
+namespace {
+
+void AddToBatch(TIniFile::Batch &batch, const QString &section, const Setting &setting,
+                const TMemoSettings &s)
+{
+    const QString key = setting.key;
+    if (const auto *i = std::get_if<IntSetting>(&setting.value))
+        batch.WriteInteger(section, key, s.*i->field);
+    else if (const auto *b = std::get_if<BoolSetting>(&setting.value))
+        batch.WriteBool(section, key, s.*b->field);
+    else if (const auto *t = std::get_if<TextSetting>(&setting.value))
+        batch.WriteString(section, key, s.*t->field);
+}
+
+bool Differs(const Setting &setting, const TMemoSettings &a, const TMemoSettings &b)
+{
+    return std::visit([&](const auto &kind) { return a.*kind.field != b.*kind.field; },
+                      setting.value);
+}
+
+} // namespace
+
+QString MachineSection(QLatin1StringView section, const QString &machine)
+{
+    return machine.isEmpty() ? QString() : section + u'.' + machine;
+}
+
+QString ThisMachine()
+{
+    QString name = QSysInfo::machineHostName();
+    name.removeIf([](QChar c) { return c == u'[' || c == u']' || c.isSpace() || !c.isPrint(); });
+    return name;
+}
+
+void ReadMachineSettings(const TIniFile &ini, TMemoSettings &s, const QString &machine)
+{
+    for (const Setting &setting : All()) {
+        const QString section = MachineSection(setting.section, machine);
+        if (!setting.perMachine || section.isEmpty())
+            continue;
+        // Only integers are per machine: the window's place and size.
+        if (const auto *i = std::get_if<IntSetting>(&setting.value))
+            s.*i->field = ini.ReadInteger(section, setting.key, s.*i->field);
+    }
+}
+
+void WriteChangedSettings(TIniFile &ini, const TMemoSettings &before, const TMemoSettings &after,
+                          const QString &machine)
+{
+    TIniFile::Batch batch;
+    bool any = false;
+    for (const Setting &setting : All()) {
+        if (!Differs(setting, before, after))
+            continue;
+        AddToBatch(batch, setting.section, setting, after);
+        const QString own = MachineSection(setting.section, machine);
+        if (setting.perMachine && !own.isEmpty())
+            AddToBatch(batch, own, setting, after);
+        any = true;
+    }
+    if (any)
+        ini.Write(batch);
+}
+
 void WriteMemoSettings(TIniFile &ini, const TMemoSettings &s)
 {
     // One replacement of the file for all keys: each replacement waits for the disk.
     TIniFile::Batch batch;
-    for (const Setting &setting : All()) {
-        const QString section = setting.section;
-        const QString key = setting.key;
-        if (const auto *i = std::get_if<IntSetting>(&setting.value))
-            batch.WriteInteger(section, key, s.*i->field);
-        else if (const auto *b = std::get_if<BoolSetting>(&setting.value))
-            batch.WriteBool(section, key, s.*b->field);
-        else if (const auto *t = std::get_if<TextSetting>(&setting.value))
-            batch.WriteString(section, key, s.*t->field);
-    }
+    for (const Setting &setting : All())
+        AddToBatch(batch, setting.section, setting, s);
     ini.Write(batch);
 }

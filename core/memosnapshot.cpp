@@ -2,8 +2,9 @@
 
 #include "memofile.h"
 
-void TMemoSnapshot::Take(QString text, QByteArray bytes)
+void TMemoSnapshot::Take(QString text, QByteArray bytes, FileStamp stamp)
 {
+    m_base = MemoBase{text, bytes, stamp};
     m_text = std::move(text);
     m_bytes = std::move(bytes);
     m_taken = true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "memobase.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -11,7 +13,8 @@ class TMemoSnapshot
 public:
     // Takes `text`, with `bytes`, the file's form of it. Edits noted since the text was read
     // out stay noted: a save lands after the user may have typed on.
-    void Take(QString text, QByteArray bytes);
+    // `stamp` is memo.txt's as it held these bytes (none: not known, the first check reads).
+    void Take(QString text, QByteArray bytes, FileStamp stamp = {});
     // Forgets the snapshot: nothing has been loaded, so memo.txt may not be written.
     void Clear();
 
@@ -19,6 +22,9 @@ public:
     bool IsTaken() const { return m_taken; }
     const QString &Text() const { return m_text; }
     const QByteArray &Bytes() const { return m_bytes; }
+    // memo.txt as this program last saw it; a check that finds the same bytes under a new
+    // stamp keeps the stamp here.
+    MemoBase &Base() { return m_base; }
 
     // The memo's document was edited since its text was last read out. Reading the text out
     // of a large document costs far more than a tick, so a tick without an edit does not.
@@ -32,6 +38,7 @@ public:
 private:
     QString m_text;
     QByteArray m_bytes;
+    MemoBase m_base;
     bool m_taken = false;
     bool m_edited = false;
 };

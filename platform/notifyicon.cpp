@@ -273,3 +273,12 @@ bool Shell_NotifyIcon(NotifyIconMessage message, const NotifyIconData &data)
     }
     return false;
 }
+
+bool ShowBalloon(const NotifyIconData &data, const QString &title, const QString &text)
+{
+    QSystemTrayIcon *icon = findIcon(data);
+    if (!icon || !icon->isVisible() || !QSystemTrayIcon::supportsMessages())
+        return false;
+    icon->showMessage(title, text, QSystemTrayIcon::Information);
+    return true;
+}

@@ -44,6 +44,11 @@ enum NotifyIconMessage { NIM_ADD = 0, NIM_DELETE = 2 };
 // release (the window comes to the front), and the window's own menu is never asked for.
 bool Shell_NotifyIcon(NotifyIconMessage message, const NotifyIconData &data);
 
+// Shows a notification from the icon of data.hWnd with data.uID, where the desktop has
+// notifications (a balloon on X11 trays, the notification service elsewhere). False when
+// nothing could be shown.
+bool ShowBalloon(const NotifyIconData &data, const QString &title, const QString &text);
+
 // A window message delivered as a Qt event, of type WindowMessageType(message).
 class WindowMessageEvent : public QEvent
 {

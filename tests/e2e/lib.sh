@@ -22,6 +22,8 @@ MEMO_PID=
 MEMO_WIN=
 MEMO_STATUS=
 mkdir -p "$E2E_OUT"
+# The memo keeps generations of memo.txt in the state folder: the test's own, not the user's.
+export XDG_STATE_HOME=$E2E_WORK/state
 
 e2e_cleanup() {
   [ -n "$MEMO_PID" ] && kill -9 "$MEMO_PID" 2>/dev/null

@@ -28,10 +28,11 @@ printf '[Setting]\r\nLEFT=950\r\nTOP=700\r\nW=250\r\nH=250\r\n' >"$memo/setting.
 e2e_memo_start "$memo" || exit 1
 check "the window is clipped to 923,667 with 100x100" \
   test "$(win_geom "$MEMO_WIN")" = "923 667 100 100"
-check "the clipped place is written back" \
-  grep -q $'^TOP=667\r$' "$memo/setting.ini"
-check "... and the clipped size" \
-  eval 'grep -q $'"'"'^W=100\r$'"'"' "$memo/setting.ini" && grep -q $'"'"'^H=100\r$'"'"' "$memo/setting.ini"'
+# The clip is this screen's; a machine with a larger screen may share the file.
+clipped_not_written() {
+  head -n 5 "$memo/setting.ini" | cmp - <(printf '[Setting]\r\nLEFT=950\r\nTOP=700\r\nW=250\r\nH=250\r\n')
+}
+check "the clipped place and size are not written back" clipped_not_written
 check "the program writes no file into its current folder" test ! -e "$E2E_WORK/setting.ini"
 # The exit button lies 20 pixels from the right and the bottom: 23..80 x 54..80.
 e2e_click_widget "$MEMO_WIN" 50 66

@@ -127,13 +127,16 @@ void TestHostileFiles::hostileSettingsFile_data()
 }
 
 // Start-up with such a file: no error, the window within what X takes and on the screen, the
-// memo loaded, and the settings file written back as the settings in use.
+// memo loaded, and the settings file written back as the settings in use, but for the place
+// and size, which keep the values the file gave: their clip is this screen's only.
 void TestHostileFiles::hostileSettingsFile()
 {
     QFETCH(QByteArray, settings);
 
     QVERIFY(writeBytes(settingsPath(), settings));
     QVERIFY(writeBytes(memoPath(), "kept\r\n"));
+    TMemoSettings given;
+    ReadMemoSettings(TIniFile(settingsPath()), given);
     ErrorReports reports;
     createForm();
     QCOMPARE(reports.seen, QStringList());
@@ -149,7 +152,12 @@ void TestHostileFiles::hostileSettingsFile()
 
     TMemoSettings written;
     ReadMemoSettings(TIniFile(settingsPath()), written);
-    QCOMPARE(written, MemoSettings);
+    TMemoSettings expected = MemoSettings;
+    expected.Top = given.Top;
+    expected.Left = given.Left;
+    expected.W = given.W;
+    expected.H = given.H;
+    QCOMPARE(written, expected);
 
     m_form.reset();
     QCOMPARE(readBytes(memoPath()), QByteArray("kept\r\n"));

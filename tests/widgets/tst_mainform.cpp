@@ -161,12 +161,13 @@ void TestMainForm::geometryClippedToScreen()
     QCOMPARE(MemoSettings.Left, expected.x());
     QCOMPARE(MemoSettings.W, expected.width());
 
-    // The clipped values are what the file now holds.
+    // The clip is this screen's: the file, which a machine with a larger screen may share,
+    // keeps the values it gave.
     const TIniFile ini(settingsPath());
-    QCOMPARE(ini.ReadInteger(u"Setting"_s, u"LEFT"_s, 0), expected.x());
-    QCOMPARE(ini.ReadInteger(u"Setting"_s, u"TOP"_s, 0), expected.y());
-    QCOMPARE(ini.ReadInteger(u"Setting"_s, u"W"_s, 0), expected.width());
-    QCOMPARE(ini.ReadInteger(u"Setting"_s, u"H"_s, 0), expected.height());
+    QCOMPARE(ini.ReadInteger(u"Setting"_s, u"LEFT"_s, 0), given.x());
+    QCOMPARE(ini.ReadInteger(u"Setting"_s, u"TOP"_s, 0), given.y());
+    QCOMPARE(ini.ReadInteger(u"Setting"_s, u"W"_s, 0), given.width());
+    QCOMPARE(ini.ReadInteger(u"Setting"_s, u"H"_s, 0), given.height());
 
     // Shown, the window stands where the settings put it and the memo still fills it.
     form.show();

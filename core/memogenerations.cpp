@@ -1,0 +1,72 @@
+#include "memogenerations.h"
+
+#include "filewrite.h"
+#include "memodir.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QTimeZone>
+#include <QFile>
+
+using namespace Qt::StringLiterals;
+
+namespace MemoGenerations {
+
+namespace {
+
+// The generations, newest first. Their names sort by time.
+QStringList Generations(const QDir &dir)
+{
+    return dir.entryList({u"memo-*.txt"_s}, QDir::Files, QDir::Name | QDir::Reversed);
+}
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+QString DirFor(const QString &memoDir, const QString &xdgStateHome, const QString &home)
+{
+    const QString stateHome = QDir::isAbsolutePath(xdgStateHome)
+        ? xdgStateHome
+        : QDir(home).filePath(u".local/state"_s);
+    const QByteArray hash = QCryptographicHash::hash(QDir::cleanPath(memoDir).toUtf8(),
+                                                     QCryptographicHash::Sha256);
+    return QDir::cleanPath(stateHome + u"/velmora/"_s
+                           + QString::fromLatin1(hash.toHex().left(16)));
+}
+
+QString Dir(const QString &memoDir)
+{
+    return DirFor(memoDir, qEnvironmentVariable("XDG_STATE_HOME"), QDir::homePath());
+}
+
+bool Keep(const QString &dirPath, const QByteArray &bytes, const QDateTime &now)
+{
+    if (!MakeMemoDir(dirPath))
+        return false;
+    const QDir dir(dirPath);
+    const QStringList existing = Generations(dir);
+    if (!existing.isEmpty()) {
+        const QString newest = existing.first();
+        QDateTime taken = QDateTime::fromString(newest.mid(5, 15), u"yyyyMMdd-HHmmss"_s);
+        taken.setTimeZone(QTimeZone::utc());
+        // A newest generation from the future (a clock set back) does not stop the keeping.
+        if (taken.isValid() && taken <= now && taken.secsTo(now) < SpacingSeconds)
+            return false;
+        if (ReadAll(dir.filePath(newest)) == bytes)
+            return false;
+    }
+    const QString name = u"memo-"_s + now.toUTC().toString(u"yyyyMMdd-HHmmss"_s) + u".txt"_s;
+    if (!FileWrite::replace(dir.filePath(name), bytes).ok())
+        return false;
+    const QStringList all = Generations(dir);
+    for (qsizetype i = Kept; i < all.size(); ++i)
+        QFile::remove(dir.filePath(all[i]));
+    return true;
+}
+
+} // namespace MemoGenerations

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+// Older generations of memo.txt, besides backup.txt, in a folder of the user's state that no
+// sync engine shares: <state home>/velmora/<a hash of the memo folder>/memo-<UTC time>.txt.
+// A lost text can be copied back from there by hand.
+namespace MemoGenerations {
+
+// How many generations are kept, and how long a save waits after the newest before it keeps
+// another: a typing session of an hour leaves a dozen, not hundreds.
+inline constexpr int Kept = 10;
+inline constexpr qint64 SpacingSeconds = 300;
+
+// The folder for the memo folder `memoDir`: in `xdgStateHome` when it is an absolute path,
+// else in HOME/.local/state.
+QString DirFor(const QString &memoDir, const QString &xdgStateHome, const QString &home);
+// The same from this program's environment.
+QString Dir(const QString &memoDir);
+
+// Keeps `bytes` as a generation taken at `now`, unless the newest generation is younger than
+// SpacingSeconds or holds these bytes already; then removes the oldest beyond Kept. The folder
+// is made (0700) when missing. False when nothing was kept.
+bool Keep(const QString &dir, const QByteArray &bytes, const QDateTime &now);
+
+} // namespace MemoGenerations

@@ -1,0 +1,179 @@
+// Texts that reach memo.txt from elsewhere, on a real memo window (offscreen): another
+// machine's text replaces the file (by rename, as a sync engine does), and the window takes it
+// in at its next tick: quietly and undoably without an edit, merged with one; an exit never
+// writes over it; a sync engine's conflict copy is merged and moved aside.
+#include "../support/errorreports.h"
+#include "../support/homesandbox.h"
+#include "../support/memoform.h"
+
+#include "application.h"
+#include "main.h"
+#include "memofile.h"
+
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using MemoForm::readBytes;
+using MemoForm::tick;
+
+namespace {
+
+QString memoPath() { return HomeSandbox::path(u"memo.txt"_s); }
+
+// Writes a new file and renames it over `path`, as a sync engine replaces a file.
+void replaceByRename(const QString &path, const QByteArray &bytes)
+{
+    const QString temporary = path + u".tmp"_s;
+    QVERIFY(MemoForm::writeBytes(temporary, bytes));
+    QVERIFY(::rename(QFile::encodeName(temporary).constData(),
+                     QFile::encodeName(path).constData()) == 0);
+}
+
+} // namespace
+
+class TestMemoSync : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TApplication::Title = u"Zendory"_s; }
+    void init();
+    void cleanup();
+
+    void uneditedWindowReloadsUndoablyWithCaretKept();
+    void editedWindowMergesAndSaves_data();
+    void editedWindowMergesAndSaves();
+    void exitWithoutEditLeavesTheirText();
+    void conflictCopyMergedAndMovedAside();
+
+private:
+    void createForm(const QByteArray &memo);
+
+    std::unique_ptr<TMainForm> m_form;
+};
+
+void TestMemoSync::init()
+{
+    HomeSandbox::clear();
+    LastSavedText.Clear();
+}
+
+void TestMemoSync::cleanup()
+{
+    {
+        ErrorReports reports;
+        m_form.reset();
+    }
+    HomeSandbox::clear();
+}
+
+void TestMemoSync::createForm(const QByteArray &memo)
+{
+    QVERIFY(MemoForm::writeBytes(memoPath(), memo));
+    m_form = std::make_unique<TMainForm>();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+}
+
+void TestMemoSync::uneditedWindowReloadsUndoablyWithCaretKept()
+{
+    createForm("one\r\ntwo\r\nthree\r\n");
+    QPlainTextEdit *memo = m_form->Memo;
+    // The caret in "two", after "tw".
+    QTextCursor caret(memo->document()->findBlockByNumber(1));
+    caret.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 2);
+    memo->setTextCursor(caret);
+
+    replaceByRename(memoPath(), "zero\r\none\r\ntwo\r\nthree\r\nfour\r\n");
+    QVERIFY(tick(*m_form));
+
+    QCOMPARE(memo->toPlainText(), u"zero\none\ntwo\nthree\nfour\n"_s);
+    QCOMPARE(memo->textCursor().block().text(), u"two"_s);
+    QCOMPARE(memo->textCursor().positionInBlock(), 2);
+    // Taken in, not saved: memo.txt is their file as they wrote it, and no backup was made.
+    QCOMPARE(readBytes(memoPath()), QByteArray("zero\r\none\r\ntwo\r\nthree\r\nfour\r\n"));
+    QVERIFY(!QFileInfo::exists(HomeSandbox::path(u"backup.txt"_s)));
+
+    // One undo brings the old text back, and the memo saves that as an edit of the user's.
+    memo->undo();
+    QCOMPARE(memo->toPlainText(), u"one\ntwo\nthree\n"_s);
+    QVERIFY(tick(*m_form));
+    QCOMPARE(readBytes(memoPath()), QByteArray("one\r\ntwo\r\nthree\r\n"));
+}
+
+// The user typed at the end since the load; memo.txt then became theirs.
+void TestMemoSync::editedWindowMergesAndSaves_data()
+{
+    QTest::addColumn<QByteArray>("theirs");
+    QTest::addColumn<QByteArray>("saved");
+
+    QTest::newRow("they changed the first line")
+        << QByteArray("ONE\r\ntwo\r\n") << QByteArray("ONE\r\ntwo\r\nmine");
+    QTest::newRow("both appended: mine, then theirs")
+        << QByteArray("one\r\ntwo\r\ntheirs") << QByteArray("one\r\ntwo\r\nmine\r\ntheirs");
+}
+
+void TestMemoSync::editedWindowMergesAndSaves()
+{
+    QFETCH(QByteArray, theirs);
+    QFETCH(QByteArray, saved);
+
+    createForm("one\r\ntwo\r\n");
+    MemoForm::typeAtEnd(m_form->Memo, u"mine"_s);
+    replaceByRename(memoPath(), theirs);
+    QVERIFY(tick(*m_form));
+    // The merge is saved at once; the next tick finds nothing more to do.
+    QVERIFY(tick(*m_form));
+    QCOMPARE(readBytes(memoPath()), saved);
+    QCOMPARE(MemoFile::toBytes(m_form->Memo->toPlainText()), saved);
+    // The backup holds their text, never one without it.
+    QCOMPARE(readBytes(HomeSandbox::path(u"backup.txt"_s)), theirs);
+}
+
+void TestMemoSync::exitWithoutEditLeavesTheirText()
+{
+    createForm("mine\r\n");
+    replaceByRename(memoPath(), "theirs\n");
+    {
+        ErrorReports reports;
+        m_form.reset();
+        QCOMPARE(reports.seen, QStringList());
+    }
+    QCOMPARE(readBytes(memoPath()), QByteArray("theirs\n"));
+}
+
+void TestMemoSync::conflictCopyMergedAndMovedAside()
+{
+    createForm("a\r\nmine\r\n");
+    const QString copy = u"memo.sync-conflict-20260101-120000-ABCDEFG.txt"_s;
+    const QString same = u"memo (conflicted copy 2026-01-01 120000).txt"_s;
+    QVERIFY(MemoForm::writeBytes(HomeSandbox::path(copy), "a\r\ntheirs\r\n"));
+    QVERIFY(MemoForm::writeBytes(HomeSandbox::path(same), "a\r\nmine\r\n"));
+    QVERIFY(tick(*m_form));
+    QVERIFY(tick(*m_form));
+
+    QCOMPARE(readBytes(memoPath()), QByteArray("a\r\nmine\r\ntheirs\r\n"));
+    QStringList left = QDir(HomeSandbox::folder()).entryList(QDir::Files, QDir::Name);
+    left.removeAll(u"setting.ini"_s);
+    left.removeAll(u"backup.txt"_s);
+    QCOMPARE(left, (QStringList{same + u".merged"_s, u"memo.sync-conflict-20260101-120000-ABCDEFG.txt.merged"_s,
+                                u"memo.txt"_s}));
+}
+
+int main(int argc, char **argv)
+{
+    TApplication app(argc, argv);
+    HomeSandbox::enter();
+    TestMemoSync test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_memosync.moc"
