@@ -181,6 +181,8 @@ public:
     static QString nameFor(uint32_t id) { return u"NotifyIcon-%1"_s.arg(id); }
     // Whether an icon can be shown now or once a notification area comes up.
     static bool canShow();
+    // The icon, once a notification area shows it.
+    QSystemTrayIcon *icon() const { return m_icon; }
 
 private:
     void showWhenPossible();
@@ -276,7 +278,8 @@ bool Shell_NotifyIcon(NotifyIconMessage message, const NotifyIconData &data)
 
 bool ShowBalloon(const NotifyIconData &data, const QString &title, const QString &text)
 {
-    QSystemTrayIcon *icon = findIcon(data);
+    const NotifyIconSlot *slot = findSlot(data);
+    QSystemTrayIcon *icon = slot ? slot->icon() : nullptr;
     if (!icon || !icon->isVisible() || !QSystemTrayIcon::supportsMessages())
         return false;
     icon->showMessage(title, text, QSystemTrayIcon::Information);

@@ -119,11 +119,13 @@ void TestCfgForm::fill()
 // what setting.ini holds.
 void TestCfgForm::geometryStaysTheSettings()
 {
-    MemoSettings.Top = 150;
-    MemoSettings.Left = 400;
-    MemoSettings.W = 300;
-    MemoSettings.H = 200;
-    MainForm->Update_Setting(false);
+    // The user's geometry, chosen in the dialog.
+    MainForm->BtnClick();
+    CfgControls::field("Edt_Top")->setValue(150);
+    CfgControls::field("Edt_Left")->setValue(400);
+    CfgControls::field("Edt_W")->setValue(300);
+    CfgControls::field("Edt_H")->setValue(200);
+    QTest::mouseClick(CfgControls::button("Btn_OK"), Qt::LeftButton);
     const QByteArray written = iniBytes();
 
     MainForm->move(0, 0);
