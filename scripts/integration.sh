@@ -19,8 +19,9 @@ applications_dir=$data_home/applications
 autostart_dir=$config_home/autostart
 icons_dir=$data_home/icons/hicolor
 default_folder=$HOME/.local/share/velmora
-# What a Velmora folder may hold: the program, the launcher's log and the memo's own files.
-velmora_own_files=(velmora velmora.log memo.txt backup.txt setting.ini)
+# What a Velmora folder may hold: the program, the launcher's log, the memo's own files and
+# the lock a running memo holds on its folder.
+velmora_own_files=(velmora velmora.log memo.txt backup.txt setting.ini .velmora.lock)
 
 # folder_path FOLDER: the folder's absolute path with links resolved, as the program sees its
 # own folder; the folder need not exist.
@@ -227,7 +228,7 @@ uninstall() {
     rm -f "$icons_dir"/*/apps/velmora.png "$icons_dir/scalable/apps/velmora.svg"
   fi
   if [ "$purge" = --purge ]; then
-    rm -f "$folder/memo.txt" "$folder/backup.txt" "$folder/setting.ini"
+    rm -f "$folder/memo.txt" "$folder/backup.txt" "$folder/setting.ini" "$folder/.velmora.lock"
     if rmdir "$folder" 2>/dev/null || [ ! -e "$folder" ]; then
       echo "Velmora and its memo are removed, and the folder $folder with them."
     else

@@ -87,6 +87,8 @@ check "--purge refuses a folder holding other files, names them, exits 1" \
 check "... and leaves everything in it, the program and entries too" \
   eval 'ls -lR "$folder" | cmp -s - "$scratch/before" && test -f "$apps/$id.desktop"'
 rm -r "$folder/taxes" "$folder/thesis.odt"
+# A memo that ran leaves the lock it held on its folder: that is Velmora's own too.
+: >"$folder/.velmora.lock"
 VELMORA_DIR=$folder run_script --uninstall --purge
 check "--purge of Velmora's own folder removes it, entries and icons with it" \
   eval '((status == 0)) && test ! -e "$folder" && test ! -e "$apps/$id.desktop" && test ! -e "$icon"'
