@@ -74,6 +74,14 @@ std::optional<QString> fromUtf16(QByteArrayView raw)
     QString text = decoder.decode(raw);
     if (const qsizetype zero = text.indexOf(QChar(0)); zero >= 0)
         text.truncate(zero);
+    // A surrogate without its pair is no character: no file this program writes can hold it,
+    // so it is read as the replacement character, which a save then keeps.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            text[i] = QChar::ReplacementCharacter;
+    }
     return text;
 }
 

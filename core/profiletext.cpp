@@ -159,10 +159,12 @@ QByteArray update(QByteArrayView content, QByteArrayView section, QByteArrayView
         result.append(content.first(from)).append(insert).append(content.sliced(to));
         return result;
     };
-    // Where a new line can start: at `pos`, after a line break put in if there is none.
+    // Where a new line can start: at `pos`, after a line break put in if there is none. A
+    // last line that ends in a lone CR only needs its LF, so that writing the same keys
+    // again leaves the file as it is.
     auto lineStart = [&](qsizetype pos, QByteArray &prefix) {
         if (pos > 0 && content[pos - 1] != '\n')
-            prefix = lineBreak.toByteArray();
+            prefix = content[pos - 1] == '\r' ? QByteArray("\n") : lineBreak.toByteArray();
         return pos;
     };
 

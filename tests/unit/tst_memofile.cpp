@@ -147,6 +147,10 @@ void TestMemoFile::reads_data()
     QTest::newRow("UTF-16 mark twice") << QByteArray("\xff\xfe\xff\xfe" "a\0", 6)
                                        << u"\uFEFFa"_s << QByteArray("\xef\xbb\xbf\xef\xbb\xbf" "a");
     QTest::newRow("UTF-16 mark alone") << QByteArray("\xff\xfe") << QString() << QByteArray();
+    // A lone surrogate, which no file of this program can hold, reads as U+FFFD.
+    QTest::newRow("UTF-16 with a lone surrogate")
+        << QByteArray("\xfe\xff\xd5\x5c\0\r\xd8\x3d", 8) << u"한\n\uFFFD"_s
+        << u"한\r\n\uFFFD"_s.toUtf8();
 }
 
 void TestMemoFile::reads()

@@ -157,6 +157,10 @@ void TestProfileText::update_data()
     QTest::newRow("key appended to a last line without line break")
         << QByteArray("[A]\r\nX=1") << QByteArray("A") << QByteArray("Y") << QByteArray("2")
         << QByteArray("[A]\r\nX=1\r\nY=2\r\n");
+    // The LF completes the CR: no empty line, and the same write again changes nothing.
+    QTest::newRow("key appended to a last line ending in a lone CR")
+        << QByteArray("[A]\r\nX=1\r") << QByteArray("A") << QByteArray("Y") << QByteArray("2")
+        << QByteArray("[A]\r\nX=1\r\nY=2\r\n");
     QTest::newRow("section appended to the file")
         << QByteArray("[A]\r\nX=1\r\n") << QByteArray("B") << QByteArray("Y") << QByteArray("2")
         << QByteArray("[A]\r\nX=1\r\n[B]\r\nY=2\r\n");
