@@ -6,6 +6,8 @@
 // thread too (glibc applies seteuid to every thread); root comes back when it goes, since the
 // real and saved users stay root.
 
+#include <QtGlobal>
+
 #include <unistd.h>
 
 class AsOrdinaryUser
@@ -18,8 +20,8 @@ public:
     }
     ~AsOrdinaryUser()
     {
-        if (m_active)
-            [[maybe_unused]] const int back = seteuid(0);
+        if (m_active && seteuid(0) != 0)
+            qFatal("cannot become root again");
     }
     AsOrdinaryUser(const AsOrdinaryUser &) = delete;
     AsOrdinaryUser &operator=(const AsOrdinaryUser &) = delete;
