@@ -4,6 +4,8 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -24,17 +26,30 @@ const FaceSubstitutes Substitutes[] = {
       u"IPAexGothic"_s}},
 };
 
+// Whether a family of that name is installed. Looked up in the list of installed families
+// rather than with QFontDatabase::hasFamily, which asks fontconfig to resolve each name as an
+// alias: eleven such calls were a third of the start-up's work.
+bool IsInstalled(const QStringList &families, const QString &family)
+{
+    const QString withFoundry = family + u" ["_s;
+    return std::any_of(families.begin(), families.end(), [&](const QString &installed) {
+        return installed.compare(family, Qt::CaseInsensitive) == 0
+            || installed.startsWith(withFoundry, Qt::CaseInsensitive);
+    });
+}
+
 } // namespace
 
 void SubstituteWindowsFaceNames()
 {
+    const QStringList families = QFontDatabase::families();
     for (const FaceSubstitutes &face : Substitutes) {
         // A family of that name installed (from a Windows font folder, say) is used as is.
-        if (QFontDatabase::hasFamily(face.windowsName))
+        if (IsInstalled(families, face.windowsName))
             continue;
         QStringList installed;
         for (const QString &family : face.linuxFamilies)
-            if (QFontDatabase::hasFamily(family))
+            if (IsInstalled(families, family))
                 installed << family;
         QFont::insertSubstitutions(face.windowsName, installed);
     }

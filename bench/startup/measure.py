@@ -267,7 +267,11 @@ def measure_idle(programs, display, args):
             continue
         _, shown_at, window, _ = shown
         focused = focus_text(window)
-        time.sleep(max(0.2, shown_at + args.settle - time.monotonic()))
+        # Counted once a text cursor that rests after a spell without input has come to rest
+        # (GTK's and Velmora's after 10 s; a bare Qt editor's blinks on).
+        clicked_at = time.monotonic()
+        time.sleep(max(0.2, shown_at + args.settle - clicked_at,
+                       clicked_at + args.rest - time.monotonic()))
         before = thread_counters(program.process.pid)
         time.sleep(args.idle)
         after = thread_counters(program.process.pid)
@@ -334,8 +338,8 @@ def print_table(programs, args):
 start-up: exec to window mapped, {args.runs} runs each, the programs taking turns; CPU ms: CPU
   time of all its threads up to then (median; less swayed by other load than the wall time)
 RSS, PSS: medians, {args.settle:g} s after the window appeared (/proc/PID/smaps_rollup)
-idle: all threads over {args.idle:g} s from {args.settle:g} s after the window appeared, its text
-  focused by a click; wakeups: voluntary context switches
+idle: all threads over {args.idle:g} s from {args.rest:g} s after its text was focused by a click
+  (when a resting text cursor has stopped blinking); wakeups: voluntary context switches
 (n×): ratio to the floor of the same kind ({", ".join(
         f"{p.label}: {floor_of(p, programs).label}" for p in programs if p.kind == "ours")}),
   measured in this run""")
@@ -351,6 +355,8 @@ def main():
     parser.add_argument("--runs", type=int, default=9)
     parser.add_argument("--idle", type=float, default=30.0)
     parser.add_argument("--settle", type=float, default=2.0)
+    parser.add_argument("--rest", type=float, default=12.0,
+                        help="seconds from the focusing click to the idle spell")
     parser.add_argument("--timeout", type=float, default=20.0)
     args = parser.parse_args()
     if not args.floor:
