@@ -14,6 +14,7 @@ class QPlainTextEdit;
 class QPushButton;
 class TIniFile;
 class TMemoSaver;
+class TextReadout;
 class TTimer;
 namespace Ui { class TMainForm; }
 struct MemoBase;
@@ -45,6 +46,9 @@ public:
     // Waits until the autosave's saves, which run off the GUI thread, have landed and been
     // reported (main_memo.cpp).
     void WaitForSaves();
+    // The autosave's text is being read out of a large memo, a step at each turn of the event
+    // loop.
+    bool IsReadingOut() const;
 
     QPlainTextEdit *Memo = nullptr;
     QPushButton *Btn = nullptr;
@@ -92,13 +96,17 @@ private:
     // Merges the conflict copies beside memo.txt into the memo and moves them aside. True when
     // one added lines.
     bool TakeConflictCopies();
-    // Hands the memo's text to the autosave at once.
+    // Reads the memo's text out and hands it to the autosave: at once, or over a few turns of
+    // the event loop for a large memo.
     void SaveNow();
+    void SaveReadText(const QString &rawText);
     // A notification from the tray icon, and a line on the error stream.
     void TellUser(const QString &message);
 
     // The autosave's worker, from a successful load on.
     TMemoSaver *m_saver = nullptr;
+    // Reads the text out for it.
+    TextReadout *m_readout = nullptr;
     // A failed autosave is being reported: ticks wait for the user, as the box asks them to.
     bool m_reportingSaveFailure = false;
     // The settings as setting.ini's shared sections hold them, read at start-up: what the

@@ -9,6 +9,7 @@
 #include "memopaths.h"
 #include "memosaver.h"
 #include "platformerror.h"
+#include "textreadout.h"
 #include "timer.h"
 
 #include <QDir>
@@ -69,6 +70,8 @@ void TMainForm::LoadMemo()
     m_saver->OnSaved = [this](const MemoSaveResult &result) { MemoSaved(result); };
     m_saver->SetBase(LastSavedText.Base());
     m_saver->SetGenerationsDir(MemoGenerations::Dir(HomeDir));
+    m_readout = new TextReadout(Memo->document(),
+                                [this](const QString &rawText) { SaveReadText(rawText); }, this);
     // Another machine's text reaches memo.txt through a sync engine: the memo takes it in as
     // soon as it lands, and a conflict copy beside it too.
     WatchMemoFolder();
@@ -127,8 +130,15 @@ void TMainForm::MemoSaved(const MemoSaveResult &result)
 
 void TMainForm::WaitForSaves()
 {
-    if (m_saver)
-        m_saver->WaitUntilIdle();
+    if (!m_saver)
+        return;
+    m_readout->Finish();
+    m_saver->WaitUntilIdle();
+}
+
+bool TMainForm::IsReadingOut() const
+{
+    return m_readout && m_readout->IsRunning();
 }
 
 void TMainForm::SaveMemoAtExit()
@@ -137,6 +147,8 @@ void TMainForm::SaveMemoAtExit()
     // nor the backup of it is written over.
     if (!m_saver)
         return;
+    // A text still being read out for the autosave is read here whole.
+    m_readout->Cancel();
     // The autosave's saves land first, so that the files on disk follow the texts in order.
     // Their failures go unreported: the exit save below tries the same file again and says
     // so itself.

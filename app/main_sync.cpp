@@ -9,6 +9,7 @@
 #include "memofile.h"
 #include "memopaths.h"
 #include "memosaver.h"
+#include "textreadout.h"
 #include "notifyicon.h"
 
 #include <QDir>
@@ -134,7 +135,13 @@ bool TMainForm::TakeConflictCopies()
 
 void TMainForm::SaveNow()
 {
-    m_saver->Save(Memo->document()->toRawText());
+    m_readout->Start();
+}
+
+void TMainForm::SaveReadText(const QString &rawText)
+{
+    // The text as the document holds it now: edits made while it was read out are in it.
+    m_saver->Save(rawText);
     LastSavedText.NoteRead();
     m_mergedSinceSave = false;
 }

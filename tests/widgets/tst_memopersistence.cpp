@@ -12,6 +12,7 @@
 
 #include "application.h"
 #include "main.h"
+#include "textreadout.h"
 #include "timer.h"
 
 #include <QPlainTextEdit>
@@ -82,6 +83,7 @@ private slots:
     void intervalZeroSavesAtExitOnly();
     void failedTickSaveIsReportedAndRetried();
     void typingGoesOnWhileTheAutosaveRuns();
+    void largeMemoIsReadOutBetweenKeys();
     void folderNamedMemoTxt();
     void failedExitSaveStillShutsDown_data();
     void failedExitSaveStillShutsDown();
@@ -313,6 +315,30 @@ void TestMemoPersistence::typingGoesOnWhileTheAutosaveRuns()
     QCOMPARE(readBytes(memoPath()), QByteArray("oldabc"));
     QCOMPARE(readBytes(backupPath()), QByteArray("oldab"));
     QCOMPARE(LastSavedText.Text(), u"oldab"_s);
+}
+
+// A memo too long to be read out at once is read out over several turns of the event loop; keys typed in between, before and after the place reached, are in the text saved.
+void TestMemoPersistence::largeMemoIsReadOutBetweenKeys()
+{
+    QByteArray memo;
+    // In the memo each line ends in one character, not two.
+    for (int line = 0; memo.size() - line <= TextReadout::AtOnceChars + 100000; ++line)
+        memo += "line " + QByteArray::number(line) + " of a long memo\r\n";
+    writeBytes(memoPath(), memo);
+    createForm();
+    QTextCursor cursor(m_form->Memo->document());
+    cursor.insertText(u"A"_s);
+    // The first step is read at the tick; the rest waits for the event loop.
+    QVERIFY(tick(*m_form, MemoForm::SaveLands::InItsOwnTime));
+    cursor.setPosition(1);
+    cursor.insertText(u"B"_s);
+    typeAtEnd(m_form->Memo, u"Z"_s);
+
+    const QByteArray expected = "AB" + memo + "Z";
+    QTRY_COMPARE(LastSavedText.Bytes().size(), expected.size());
+    QCOMPARE(LastSavedText.Bytes(), expected);
+    QCOMPARE(readBytes(memoPath()), expected);
+    QCOMPARE(readBytes(backupPath()), memo);
 }
 
 // A folder of that name is no memo file: the default text, no report until a save.
