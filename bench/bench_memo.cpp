@@ -1,8 +1,9 @@
 // Speed of the memo's text persistence on a real memo window (offscreen), for memos of 1 MB
-// and 10 MB: the start-up load, a tick with no change, a tick after an undone edit, a tick
-// with a change (what it costs the GUI thread, and until the save landed), a keystroke, and a
-// keystroke while a save runs. Each time stands beside a floor measured in the same run on the
-// same bytes, and is printed as a ratio to it.
+// and 10 MB (and 100 MB with --huge): the start-up load, a tick with no change, a tick after
+// an undone edit, a tick with a change (what it costs the GUI thread, and until the save
+// landed), a keystroke, and a keystroke while a save runs; and a keystroke in a memo of one
+// 2 MB paragraph. Each time stands beside a floor measured in the same run on the same bytes,
+// and is printed as a ratio to it.
 #include "../tests/support/homesandbox.h"
 
 #include "ansitext.h"
@@ -168,8 +169,22 @@ void benchSize(qsizetype size)
         cursor.movePosition(QTextCursor::End);
         cursor.insertText(u"x"_s);
     };
-    const double changed = medianMs(5, [&] { tick(*form); }, changeText);
+    // The GUI thread's share: the tick and the steps of the text's read-out after it, each a
+    // turn of the event loop; the longest of those is how long a key may wait.
+    double longestStep = 0;
+    const auto timed = [&](const std::function<void()> &step) {
+        QElapsedTimer timer;
+        timer.start();
+        step();
+        longestStep = std::max(longestStep, double(timer.nsecsElapsed()) / 1e6);
+    };
+    const double changed = medianMs(5, [&] {
+        timed([&] { tick(*form); });
+        while (form->IsReadingOut())
+            timed([] { QCoreApplication::processEvents(); });
+    }, changeText);
     printRow("tick, change (GUI)", changed, "write+fsync+rename", writeFloor, "(goal <= 0.3x)");
+    printRow("- longest step of it", longestStep, "write+fsync+rename", writeFloor);
     const double landed = medianMs(5, [&] { tick(*form); form->WaitForSaves(); }, changeText);
     printRow("tick, change, landed", landed, "write+fsync+rename", writeFloor);
     // Where the changed tick's time goes: the same steps, one by one, on the same text; the
@@ -209,6 +224,8 @@ void benchSize(qsizetype size)
     // Keys typed while a save of this memo is in flight (on a disk whose fsync takes a second
     // when the bench runs with bench/slowfsync): what the save costs the typist.
     tick(*form);
+    while (form->IsReadingOut())
+        QCoreApplication::processEvents();
     const double keyWhileSaving = medianMs(9, [&] { typeKey(edit); });
     form->WaitForSaves();
     printRow("keystroke, save running", keyWhileSaving, "keystroke, no save", key,
@@ -219,6 +236,41 @@ void benchSize(qsizetype size)
     (void)sink;
 }
 
+// A keystroke at the end of a memo that is one paragraph of 2 MB of short words (no line
+// break, and no run too long to wrap at word boundaries), beside one in a screenful of the
+// same words.
+void benchLongParagraph()
+{
+    HomeSandbox::clear();
+    writeFile(HomeSandbox::path(u"setting.ini"_s), "[SAVE]\r\nInterval=3600\r\n");
+    QByteArray paragraph;
+    while (paragraph.size() < (2 << 20))
+        paragraph += "memo of short words, one paragraph ";
+    writeFile(HomeSandbox::path(u"memo.txt"_s), paragraph);
+    std::printf("one paragraph of %.1f MB\n", double(paragraph.size()) / (1 << 20));
+
+    TMainForm form;
+    form.resize(800, 800);
+    form.Memo->setGeometry(form.rect());
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        qFatal("the memo window was not shown");
+    QPlainTextEdit screenful;
+    screenful.setFont(form.Memo->font());
+    screenful.setLineWrapMode(form.Memo->lineWrapMode());
+    screenful.setGeometry(form.geometry());
+    screenful.setPlainText(QString::fromLatin1(paragraph.first(8000)));
+    screenful.show();
+    if (!QTest::qWaitForWindowExposed(&screenful))
+        qFatal("the comparison memo was not shown");
+    screenful.moveCursor(QTextCursor::End);
+    const double screenfulKey = medianMs(21, [&] { typeKey(&screenful); });
+    form.Memo->moveCursor(QTextCursor::End);
+    const double key = medianMs(5, [&] { typeKey(form.Memo); });
+    printRow("keystroke", key, "keystroke, one screenful", screenfulKey, "(goal <= 2x)");
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -226,7 +278,12 @@ int main(int argc, char **argv)
     TApplication app(argc, argv);
     HomeSandbox::enter();
     TApplication::Title = u"Zendory"_s;
-    for (const qsizetype megabytes : {1, 10})
-        benchSize(megabytes << 20);
+    // --huge: a 100 MB memo too (a minute more, and a gigabyte of memory).
+    const bool huge = QCoreApplication::arguments().contains(u"--huge"_s);
+    for (const qsizetype megabytes : {1, 10, 100}) {
+        if (megabytes < 100 || huge)
+            benchSize(megabytes << 20);
+    }
+    benchLongParagraph();
     return 0;
 }
