@@ -12,5 +12,6 @@ void BringToFront(QWidget *window)
     if (window->windowState() & Qt::WindowMinimized)
         window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->raise();
-    window->activateWindow();
+    if (!ActivateForUser(window))
+        window->activateWindow();
 }

@@ -11,3 +11,9 @@ void ForbidMoveResize(QWidget *window);
 // Puts a mapped window onto the workspace the user is on, unless it is on all of them.
 // A no-op where not supported.
 void MoveToCurrentWorkspace(QWidget *window);
+
+// Gives a mapped window the keyboard and puts it in front because the user asked for it (a
+// click on the tray icon, a second start), as a taskbar does: a window manager that holds
+// back activation requests of programs the user is not working with (mutter) grants this one.
+// False where not supported: the caller then asks as any program does.
+bool ActivateForUser(QWidget *window);

@@ -17,6 +17,40 @@ constexpr uint32_t MWM_FUNC_CLOSE = 1 << 5;
 
 constexpr uint32_t AllWorkspaces = 0xFFFFFFFF;
 constexpr uint32_t SourceApplication = 1;
+// The source of a request the user made through a pager or taskbar (EWMH).
+constexpr uint32_t SourcePager = 2;
+
+// The X server's time now: the time of the change of a property on `window`, seen over a
+// connection of its own (Qt's reads its events on a thread of its own). XCB_CURRENT_TIME
+// when it cannot be told.
+xcb_timestamp_t ServerTime(xcb_window_t window)
+{
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    xcb_timestamp_t time = XCB_CURRENT_TIME;
+    if (!xcb_connection_has_error(connection)) {
+        const xcb_atom_t atom = X11::internAtom(connection, "_VELMORA_TIMESTAMP");
+        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(connection, window, XCB_CW_EVENT_MASK, &mask);
+        // Appending nothing changes nothing, and the server still tells of it with its time.
+        xcb_change_property(connection, XCB_PROP_MODE_APPEND, window, atom, XCB_ATOM_STRING, 8,
+                            0, nullptr);
+        xcb_flush(connection);
+        while (xcb_generic_event_t *event = xcb_wait_for_event(connection)) {
+            // An error (the window gone) brings no notice: nothing more to wait for.
+            const bool failed = event->response_type == 0;
+            const auto *notify = reinterpret_cast<xcb_property_notify_event_t *>(event);
+            const bool found = (event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY
+                               && notify->window == window && notify->atom == atom;
+            if (found)
+                time = notify->time;
+            free(event);
+            if (found || failed)
+                break;
+        }
+    }
+    xcb_disconnect(connection);
+    return time;
+}
 
 } // namespace
 
@@ -62,4 +96,24 @@ void MoveToCurrentWorkspace(QWidget *window)
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char *>(&event));
     xcb_flush(connection);
+}
+
+bool ActivateForUser(QWidget *window)
+{
+    xcb_connection_t *connection = X11::connection();
+    if (!connection || !window || !window->testAttribute(Qt::WA_WState_Created))
+        return false;
+    const xcb_window_t id = xcb_window_t(window->winId());
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = id;
+    event.type = X11::internAtom(connection, "_NET_ACTIVE_WINDOW");
+    event.data.data32[0] = SourcePager;
+    event.data.data32[1] = ServerTime(id);
+    xcb_send_event(connection, false, X11::rootOf(connection),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&event));
+    xcb_flush(connection);
+    return true;
 }

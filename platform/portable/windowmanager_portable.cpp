@@ -2,3 +2,8 @@
 
 void ForbidMoveResize(QWidget *) {}
 void MoveToCurrentWorkspace(QWidget *) {}
+
+bool ActivateForUser(QWidget *)
+{
+    return false;
+}
