@@ -26,14 +26,17 @@ check "the panel started after the memo gets its tray icon" wait_for 10 wl_item_
 check "the memo floats at its settings' place and size, with no border" \
   wait_for 10 wl_memo_rect_is 400 150 300 200
 check "... on every workspace" wl_tree_memo sticky True
-# (sway lists every window on waybar's window list: it has no rule against it, and ignores
-# the skip-taskbar state that keeps the memo off the lists of X11 and GNOME's and KDE's.)
+# sway hands every window to the panel's window list, whatever it asks; the panel's
+# ignore-list (set as the README says) keeps the memo off it.
+check "... and off the panel's window list" \
+  eval 'wait_for 10 wl_tray_drawn && sleep 0.5 && wl_window_list_empty'
 wl_screenshot wayland-memo
 
 # --- Activate (a left click on the icon) brings the memo in front of another window.
 wl_as xmessage -geometry 300x200+420+170 'another window' &
 OTHER_PID=$!
 check "another window takes the focus" wait_for 10 wl_focused_is xmessage
+check "... and is on the window list, which shows windows" wait_for 10 eval '! wl_window_list_empty'
 wl_run python3 "$WL_CLIENT" activate
 check "Activate brings the memo to the front" wait_for 10 wl_focused_is Zendory
 

@@ -66,9 +66,12 @@ CONF
 }
 wl_sway_up() { ls "$WL_WORK"/runtime/sway-ipc.*.sock && test -S "$WL_WORK/runtime/wayland-1" && test -s "$WL_WORK/display"; }
 
+# The panel as the README has sway users set it: the memo's title on the window list's
+# ignore-list.
 wl_panel_start() {
   printf '%s\n' '{"position":"bottom","height":30,"modules-left":["wlr/taskbar"],' \
-    '"modules-right":["tray"],"wlr/taskbar":{"format":"{title}"},"tray":{"icon-size":22}}' \
+    '"modules-right":["tray"],"wlr/taskbar":{"format":"{title}","ignore-list":["Zendory"]},' \
+    '"tray":{"icon-size":22}}' \
     >"$WL_WORK/waybar.json"
   wl_as waybar -c "$WL_WORK/waybar.json" >>"$WL_WORK/waybar.log" 2>&1 &
   WL_PANEL_PID=$!
@@ -121,4 +124,19 @@ wl_memo_rect_is() {
 }
 wl_focused_is() { wl_tree | awk -F'\t' -v name="$1" '$7 == "True" && $1 == name {ok = 1} END {exit !ok}'; }
 
+# wl_plain X Y W H: each row of the screen's pixels in that rectangle is of one colour.
+wl_plain() {
+  wl_run grim -g "$1,$2 $3x$4" -t ppm "$WL_WORK/part.ppm" && python3 - "$WL_WORK/part.ppm" <<'PY'
+import sys
+data = open(sys.argv[1], "rb").read()
+fields = data.split(maxsplit=4)
+width, height, pixels = int(fields[1]), int(fields[2]), fields[4]
+rows = [pixels[y * width * 3:(y + 1) * width * 3] for y in range(height)]
+sys.exit(0 if all(row == row[:3] * width for row in rows) else 1)
+PY
+}
+# In the 30-pixel bar at the foot of the 1280x800 screen: the tray icon at the right end is
+# drawn, and the window list (the left two thirds) shows no window.
+wl_tray_drawn() { ! wl_plain 1180 770 100 30; }
+wl_window_list_empty() { wl_plain 0 770 850 30; }
 wl_screenshot() { wl_run grim "$WL_WORK/shot.png" && cp "$WL_WORK/shot.png" "$E2E_OUT/$1.png"; }
