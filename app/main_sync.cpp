@@ -109,7 +109,9 @@ bool TMainForm::TakeConflictCopies()
 {
     bool merged = false;
     const QDir home(HomeDir);
-    for (const QString &name : home.entryList({u"memo*.txt"_s}, QDir::Files, QDir::Name)) {
+    // Every name, told apart by ConflictCopy: a name filter would compile a pattern at every
+    // tick.
+    for (const QString &name : home.entryList(QDir::Files, QDir::Name)) {
         if (!ConflictCopy::IsCopyOfMemo(name))
             continue;
         const QString path = home.filePath(name);

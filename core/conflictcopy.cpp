@@ -1,18 +1,27 @@
 #include "conflictcopy.h"
 
-#include <QRegularExpression>
-
 using namespace Qt::StringLiterals;
 
 namespace ConflictCopy {
 
+// Told by plain comparisons: a pattern would bring in the regular-expression engine at every
+// tick.
 bool IsCopyOfMemo(const QString &fileName)
 {
-    static const QRegularExpression syncthing(u"^memo\\.sync-conflict-[^/]*\\.txt$"_s,
-                                              QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression conflicted(u"^memo \\([^/]*conflicted copy[^/]*\\)\\.txt$"_s,
-                                               QRegularExpression::CaseInsensitiveOption);
-    return syncthing.match(fileName).hasMatch() || conflicted.match(fileName).hasMatch();
+    const QString name = fileName.toLower();
+    // Syncthing: memo.sync-conflict-<anything>.txt
+    const QStringView syncthing = u"memo.sync-conflict-";
+    if (name.startsWith(syncthing) && name.endsWith(u".txt")
+        && name.size() >= syncthing.size() + 4)
+        return true;
+    // Nextcloud and Dropbox: memo (<anything>conflicted copy<anything>).txt
+    const QStringView open = u"memo (";
+    const QStringView close = u").txt";
+    return name.startsWith(open) && name.endsWith(close)
+        && name.size() >= open.size() + close.size()
+        && QStringView(name)
+               .mid(open.size(), name.size() - open.size() - close.size())
+               .contains(u"conflicted copy");
 }
 
 QString AsideName(const QString &fileName)

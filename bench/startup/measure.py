@@ -158,6 +158,22 @@ def memory_kib(pid):
     return values.get("Rss"), values.get("Pss")
 
 
+def pss_by_mapping(pid):
+    """PSS in KiB of each file `pid` maps (anonymous memory under "[anon]")."""
+    sizes, name = {}, "[anon]"
+    try:
+        with open(f"/proc/{pid}/smaps") as smaps:
+            for line in smaps:
+                fields = line.split()
+                if not fields[0].endswith(":"):
+                    name = fields[5] if len(fields) > 5 else "[anon]"
+                elif fields[0] == "Pss:":
+                    sizes[name] = sizes.get(name, 0) + int(fields[1])
+    except (OSError, IndexError, ValueError):
+        pass
+    return sizes
+
+
 def thread_counters(pid):
     """CPU milliseconds and voluntary context switches of each thread of `pid`."""
     counters = {}
@@ -211,6 +227,8 @@ class Program:
         self.startups, self.startup_cpu, self.rss, self.pss = [], [], [], []
         self.idle = None
         self.failures = 0
+        # PSS by mapping, from the first run.
+        self.mappings = {}
         self.process = None
 
     def start(self, display, timeout):
@@ -255,6 +273,8 @@ def measure_startup(programs, display, args):
                 if rss is not None and pss is not None:
                     program.rss.append(rss / 1024)
                     program.pss.append(pss / 1024)
+                if not program.mappings:
+                    program.mappings = pss_by_mapping(program.process.pid)
             program.stop()
             time.sleep(0.3)
         print(f"  start-up run {run + 1}/{args.runs} done", file=sys.stderr)
@@ -343,6 +363,14 @@ idle: all threads over {args.idle:g} s from {args.rest:g} s after its text was f
 (n×): ratio to the floor of the same kind ({", ".join(
         f"{p.label}: {floor_of(p, programs).label}" for p in programs if p.kind == "ours")}),
   measured in this run""")
+    for program in programs:
+        if program.kind != "ours" or not program.mappings:
+            continue
+        floor = floor_of(program, programs).mappings
+        beyond = sorted(((size - floor.get(name, 0), name)
+                         for name, size in program.mappings.items()), reverse=True)
+        print(f"\nPSS of {program.label} beyond its floor, largest mappings (first run, KiB): " +
+              ", ".join(f"{os.path.basename(name)} +{kib}" for kib, name in beyond[:5] if kib > 0))
 
 
 def main():
