@@ -9,8 +9,8 @@
 #include "memofile.h"
 #include "memopaths.h"
 #include "memosaver.h"
-#include "textreadout.h"
 #include "notifyicon.h"
+#include "textreadout.h"
 
 #include <QDir>
 #include <QFile>

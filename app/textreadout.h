@@ -14,7 +14,8 @@ class QTextDocument;
 // millions of fragments, which took 0.4 s for a 100 MB memo.
 //
 // Edits while it reads are taken in: an edit before the place reached takes the read-out back
-// to the edit, one after it is read when the read-out gets there. The text handed on is the document's as it stands at that moment.
+// to the edit, one after it is read when the read-out gets there. The text handed on is the
+// document's as it stands at that moment.
 class TextReadout : public QObject
 {
 public:
