@@ -52,6 +52,24 @@ xcb_timestamp_t ServerTime(xcb_window_t window)
     return time;
 }
 
+// Asks the window manager to change something of a managed window (EWMH): a client message of
+// `type` about `window`, sent to the root window.
+void AskWindowManager(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t type,
+                      uint32_t first, uint32_t second)
+{
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = type;
+    event.data.data32[0] = first;
+    event.data.data32[1] = second;
+    xcb_send_event(connection, false, X11::rootOf(connection),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&event));
+    xcb_flush(connection);
+}
+
 } // namespace
 
 void ForbidMoveResize(QWidget *window)
@@ -83,19 +101,9 @@ void MoveToCurrentWorkspace(QWidget *window)
     const uint32_t own = X11::cardinal(connection, id, desktop, AllWorkspaces);
     if (current == AllWorkspaces || own == AllWorkspaces || own == current)
         return;
-    // A managed window changes workspace by asking the window manager (EWMH), not by
-    // writing the property itself.
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = id;
-    event.type = desktop;
-    event.data.data32[0] = current;
-    event.data.data32[1] = SourceApplication;
-    xcb_send_event(connection, false, root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char *>(&event));
-    xcb_flush(connection);
+    // A managed window changes workspace by asking the window manager, not by writing the
+    // property itself.
+    AskWindowManager(connection, id, desktop, current, SourceApplication);
 }
 
 bool ActivateForUser(QWidget *window)
@@ -104,16 +112,7 @@ bool ActivateForUser(QWidget *window)
     if (!connection || !window || !window->testAttribute(Qt::WA_WState_Created))
         return false;
     const xcb_window_t id = xcb_window_t(window->winId());
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = id;
-    event.type = X11::internAtom(connection, "_NET_ACTIVE_WINDOW");
-    event.data.data32[0] = SourcePager;
-    event.data.data32[1] = ServerTime(id);
-    xcb_send_event(connection, false, X11::rootOf(connection),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char *>(&event));
-    xcb_flush(connection);
+    AskWindowManager(connection, id, X11::internAtom(connection, "_NET_ACTIVE_WINDOW"),
+                     SourcePager, ServerTime(id));
     return true;
 }
