@@ -5,8 +5,10 @@
 #include "filecopy.h"
 #include "hardlink.h"
 #include "memofile.h"
+#include "memoedit.h"
 #include "memogenerations.h"
 #include "memopaths.h"
+#include "memopieces.h"
 #include "memosaver.h"
 #include "platformerror.h"
 #include "textreadout.h"
@@ -37,7 +39,7 @@ QString BackupPath()
 // no-break space into a plain space, and so change the text that is saved.
 QString MemoText(const QPlainTextEdit *memo)
 {
-    return MemoFile::fromEditorText(memo->document()->toRawText());
+    return MemoFile::fromEditorText(MemoPieces::RawText(memo->document()));
 }
 
 void TMainForm::LoadMemo()
@@ -52,7 +54,7 @@ void TMainForm::LoadMemo()
     const FileStamp stamp = FileStamp::Of(MemoPath());
     if (MemoFile::exists(MemoPath())) {
         const MemoFile::Content loaded = MemoFile::load(MemoPath());
-        Memo->setPlainText(loaded.text);
+        SetMemoText(Memo, loaded.text);
         // The snapshot, as the memo holds the text. A loaded text keeps the bytes it came
         // from, so that saved unchanged it gives the same file.
         LastSavedText.Take(MemoText(Memo), loaded.bytes, stamp);

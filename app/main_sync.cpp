@@ -8,6 +8,7 @@
 #include "memobase.h"
 #include "memofile.h"
 #include "memopaths.h"
+#include "memopieces.h"
 #include "memosaver.h"
 #include "notifyicon.h"
 #include "textreadout.h"
@@ -35,6 +36,8 @@ constexpr int FolderQuietMs = 300;
 void ReplaceMemoText(QPlainTextEdit *memo, const QString &text)
 {
     const std::vector<LineMerge::Hunk> hunks = LineMerge::Hunks(MemoText(memo), text);
+    // The hunks count the memo's text, which leaves out the separators of a long line's pieces.
+    const std::vector<int> softBreaks = MemoPieces::SoftBreaks(memo->document());
     QScrollBar *vertical = memo->verticalScrollBar();
     QScrollBar *horizontal = memo->horizontalScrollBar();
     const int top = vertical->value();
@@ -43,9 +46,13 @@ void ReplaceMemoText(QPlainTextEdit *memo, const QString &text)
     edit.beginEditBlock();
     // From the end, so that the positions of the hunks before stay true.
     for (auto hunk = hunks.rbegin(); hunk != hunks.rend(); ++hunk) {
-        edit.setPosition(int(hunk->position));
-        edit.setPosition(int(hunk->position + hunk->length), QTextCursor::KeepAnchor);
-        edit.insertText(hunk->text);
+        edit.setPosition(MemoPieces::DocumentPosition(softBreaks, hunk->position));
+        edit.setPosition(MemoPieces::DocumentPosition(softBreaks, hunk->position + hunk->length),
+                         QTextCursor::KeepAnchor);
+        MemoPieces::KeepMarks marks(memo->document(), edit.selectionStart(), edit.selectionEnd());
+        edit.removeSelectedText();
+        marks.Restore(edit);
+        MemoPieces::Insert(edit, hunk->text);
     }
     edit.endEditBlock();
     vertical->setValue(top);

@@ -1,5 +1,7 @@
 #include "textreadout.h"
 
+#include "memopieces.h"
+
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -28,7 +30,7 @@ void TextReadout::Start()
     if (m_running)
         return;
     if (m_document->characterCount() - 1 <= m_atOnceChars) {
-        m_done(m_document->toRawText());
+        m_done(MemoPieces::RawText(m_document));
         return;
     }
     m_running = true;
@@ -84,6 +86,7 @@ void TextReadout::Step(qsizetype limit)
         return;
     }
     m_running = false;
-    const QString text = std::exchange(m_text, QString());
+    QString text = std::exchange(m_text, QString());
+    MemoPieces::DropSoftBreaks(text, m_document);
     m_done(text);
 }

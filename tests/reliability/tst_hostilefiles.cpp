@@ -16,6 +16,7 @@
 #include "inifile.h"
 #include "main.h"
 #include "memofile.h"
+#include "memopaths.h"
 #include "memosettings.h"
 
 #include <QDir>
@@ -200,7 +201,7 @@ void TestHostileFiles::hostileMemoFile()
     ErrorReports reports;
     createForm();
     const QString loaded = MemoFile::fromBytes(file).text;
-    QCOMPARE(m_form->Memo->toPlainText(), loaded);
+    QCOMPARE(MemoText(m_form->Memo), loaded);
 
     typeAtEnd(m_form->Memo, typed);
     QVERIFY(tick(*m_form));
@@ -209,7 +210,7 @@ void TestHostileFiles::hostileMemoFile()
     QCOMPARE(MemoFile::load(memoPath()).text, loaded + typed);
 
     createForm();
-    QCOMPARE(m_form->Memo->toPlainText(), loaded + typed);
+    QCOMPARE(MemoText(m_form->Memo), loaded + typed);
     QCOMPARE(reports.seen, QStringList());
 }
 

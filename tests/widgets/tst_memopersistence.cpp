@@ -12,6 +12,7 @@
 
 #include "application.h"
 #include "main.h"
+#include "memopieces.h"
 #include "textreadout.h"
 #include "timer.h"
 
@@ -84,6 +85,7 @@ private slots:
     void failedTickSaveIsReportedAndRetried();
     void typingGoesOnWhileTheAutosaveRuns();
     void largeMemoIsReadOutBetweenKeys();
+    void keysInALongLineAreSavedExactly();
     void folderNamedMemoTxt();
     void failedExitSaveStillShutsDown_data();
     void failedExitSaveStillShutsDown();
@@ -339,6 +341,35 @@ void TestMemoPersistence::largeMemoIsReadOutBetweenKeys()
     QCOMPARE(LastSavedText.Bytes(), expected);
     QCOMPARE(readBytes(memoPath()), expected);
     QCOMPARE(readBytes(backupPath()), memo);
+}
+
+// A long line is held in pieces: keys at a piece's edge change the saved text as anywhere.
+void TestMemoPersistence::keysInALongLineAreSavedExactly()
+{
+    const QByteArray words = QByteArray("word ").repeated(2000);
+    const QByteArray memo = "first\r\n" + words + "\r\nlast";
+    writeBytes(memoPath(), memo);
+    createForm();
+    const std::vector<int> breaks = MemoPieces::SoftBreaks(m_form->Memo->document());
+    QVERIFY(!breaks.empty());
+    // At the start of the line's second piece: one character of the line before the caret
+    // deleted, the line broken there, a letter typed.
+    QTextCursor caret = m_form->Memo->textCursor();
+    caret.setPosition(breaks.front() + 1);
+    m_form->Memo->setTextCursor(caret);
+    QTest::keyClick(m_form->Memo, Qt::Key_Backspace);
+    QTest::keyClick(m_form->Memo, Qt::Key_Return);
+    QTest::keyClick(m_form->Memo, Qt::Key_A);
+    QVERIFY(tick(*m_form));
+
+    // The character deleted is the one before the piece's separator: its offset in the memo's
+    // text, one more in the file for the CR of the first line's break.
+    const qsizetype deleted = breaks.front() - 1 + 1;
+    QByteArray expected = memo;
+    expected.replace(deleted, 1, "\r\na");
+    QCOMPARE(readBytes(memoPath()), expected);
+    m_form.reset();
+    QCOMPARE(readBytes(memoPath()), expected);
 }
 
 // A folder of that name is no memo file: the default text, no report until a save.

@@ -9,6 +9,8 @@
 #include "application.h"
 #include "main.h"
 #include "memofile.h"
+#include "memopaths.h"
+#include "memopieces.h"
 
 #include <QDir>
 #include <QPlainTextEdit>
@@ -52,6 +54,7 @@ private slots:
     void editedWindowMergesAndSaves();
     void exitWithoutEditLeavesTheirText();
     void conflictCopyMergedAndMovedAside();
+    void longLinesMergeExactly();
 
 private:
     void createForm(const QByteArray &memo);
@@ -167,6 +170,27 @@ void TestMemoSync::conflictCopyMergedAndMovedAside()
                                 u"memo.txt"_s}));
 }
 
+// A memo with long lines, which the editor holds in pieces: their changes before and after
+// one land where the memo's text has them, and a long line of theirs is kept in pieces too.
+void TestMemoSync::longLinesMergeExactly()
+{
+    const QByteArray mineLong = QByteArray("mine ").repeated(4000);
+    const QByteArray theirLong = QByteArray("theirs ").repeated(3000);
+    createForm("head\r\n" + mineLong + "\r\ntail\r\n");
+    MemoForm::typeAtEnd(m_form->Memo, u"mine"_s);
+    replaceByRename(memoPath(), "HEAD\r\n" + mineLong + "\r\ntail\r\n" + theirLong);
+    QVERIFY(tick(*m_form));
+    QVERIFY(tick(*m_form));
+
+    const QByteArray merged = "HEAD\r\n" + mineLong + "\r\ntail\r\nmine\r\n" + theirLong;
+    QCOMPARE(readBytes(memoPath()), merged);
+    QCOMPARE(MemoFile::toBytes(MemoText(m_form->Memo)), merged);
+    const QTextDocument *document = m_form->Memo->document();
+    QVERIFY(MemoPieces::Continues(document->lastBlock()));
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        QVERIFY(block.length() <= MemoPieces::LongestWholeLine);
+}
+
 int main(int argc, char **argv)
 {
     TApplication app(argc, argv);
@@ -175,5 +199,6 @@ int main(int argc, char **argv)
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
 }
+
 
 #include "tst_memosync.moc"

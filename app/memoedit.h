@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+#include <functional>
+
+// The memo's editor: a plain text editor whose document may hold a long line as several
+// blocks (memopieces.h). What the user types, pastes, drops, copies and deletes is the memo's
+// text: a piece's separator is no line break, is never copied, and is stepped over by
+// Backspace and Delete; a line break typed or pasted into a piece starts a line of its own,
+// and text removed anywhere leaves every mark of the pieces around it true.
+class MemoEdit : public QPlainTextEdit
+{
+public:
+    explicit MemoEdit(QWidget *parent = nullptr);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    QMimeData *createMimeDataFromSelection() const override;
+    void insertFromMimeData(const QMimeData *source) override;
+    void dropEvent(QDropEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    // Runs `action`, which may remove the selection, as one edit that keeps the marks of the
+    // pieces around it (memopieces.h).
+    void KeepingMarks(const std::function<void()> &action);
+    // Inserts `text` at the caret in place of the selection, as one edit.
+    void InsertAtCaret(const QString &text);
+    // An empty piece takes no row: shows or hides the blocks around an edit.
+    void UpdateRows(int position, int charsAdded);
+};
+
+// Makes `memo` hold `text` (lines separated by '\n'), a long line in pieces, with no undo
+// history: a loaded memo.
+void SetMemoText(QPlainTextEdit *memo, const QString &text);

@@ -1,0 +1,355 @@
+// Long lines kept in pieces in the memo's editor: the memo's text stays exact through the
+// load, keys at a piece's edge, pastes, input-method commits, copies, undo and redo.
+#include "memoedit.h"
+#include "memofile.h"
+#include "memopieces.h"
+#include "textreadout.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString memoText(const QPlainTextEdit &memo)
+{
+    return MemoFile::fromEditorText(MemoPieces::RawText(memo.document()));
+}
+
+// A memo of a short line, a 10 000-character line of words (three pieces) and a last line.
+QString wordsMemo()
+{
+    return u"first line\n"_s + u"word "_s.repeated(2000) + u"\nlast"_s;
+}
+
+// The memo offset and document position of the separator before the first continuing block:
+// at the offset the memo has the same character on both sides of it.
+struct Edge
+{
+    qsizetype offset;
+    int position;
+};
+
+Edge firstEdge(const QPlainTextEdit &memo)
+{
+    const std::vector<int> breaks = MemoPieces::SoftBreaks(memo.document());
+    Q_ASSERT(!breaks.empty());
+    return {breaks.front(), breaks.front()};
+}
+
+// The memo offset of a document position.
+qsizetype memoOffset(const QPlainTextEdit &memo, int position)
+{
+    const std::vector<int> breaks = MemoPieces::SoftBreaks(memo.document());
+    return position - (std::lower_bound(breaks.begin(), breaks.end(), position) - breaks.begin());
+}
+
+// A document position: the start of block `block`, plus `plus` characters.
+int blockPosition(const QPlainTextEdit &memo, int block, int plus)
+{
+    return memo.document()->findBlockByNumber(block).position() + plus;
+}
+
+void placeCaret(QPlainTextEdit &memo, int position)
+{
+    QTextCursor cursor = memo.textCursor();
+    cursor.setPosition(position);
+    memo.setTextCursor(cursor);
+}
+
+// No block is longer than a piece may grow, no piece parts a surrogate pair, and an empty
+// piece takes no row.
+void verifyPieces(const QPlainTextEdit &memo)
+{
+    for (QTextBlock block = memo.document()->begin(); block.isValid(); block = block.next()) {
+        QVERIFY2(block.length() <= MemoPieces::LongestWholeLine + 2 * MemoPieces::PieceChars,
+                 qPrintable(u"block %1 of %2 characters"_s.arg(block.blockNumber())
+                                .arg(block.length())));
+        const QString text = block.text();
+        if (MemoPieces::Continues(block) && !text.isEmpty())
+            QVERIFY(!text.front().isLowSurrogate());
+        QCOMPARE(block.isVisible(), !MemoPieces::TakesNoRow(block));
+    }
+}
+
+} // namespace
+
+class TestMemoPieces : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void loadKeepsTheTextExact_data();
+    void loadKeepsTheTextExact();
+    void keysAtAPieceEdge_data();
+    void keysAtAPieceEdge();
+    void backspaceThroughAWholePiece();
+    void removingASelection_data();
+    void removingASelection();
+    void pasteAndInputMethodCommit_data();
+    void pasteAndInputMethodCommit();
+    void copyLeavesThePiecesOut();
+    void readOutInStepsJoinsThePieces();
+
+private:
+    std::unique_ptr<MemoEdit> m_memo;
+};
+
+void TestMemoPieces::init()
+{
+    m_memo = std::make_unique<MemoEdit>();
+    m_memo->resize(600, 400);
+    m_memo->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_memo.get()));
+}
+
+void TestMemoPieces::loadKeepsTheTextExact_data()
+{
+    const qsizetype longest = MemoPieces::LongestWholeLine;
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("pieces");
+    QTest::newRow("short lines stay whole") << u"a\nb\n\nc"_s << 0;
+    QTest::newRow("a line just at the limit") << QString(longest, u'a') << 0;
+    QTest::newRow("a line of words") << wordsMemo() << 2;
+    QTest::newRow("a run with no place to wrap")
+        << u"x\n"_s + QString(3 * MemoPieces::PieceChars + 5, u'r') << 3;
+    QTest::newRow("pairs of surrogates")
+        << u"😀"_s.repeated(MemoPieces::PieceChars + 1) + u"\n"_s << 2;
+    QTest::newRow("a pair just at a piece's end")
+        << u"a"_s + u"😀"_s.repeated(MemoPieces::PieceChars) << 2;
+    QTest::newRow("two long lines, empty lines around")
+        << u"\n"_s + u"ab "_s.repeated(4000) + u"\n\n"_s + u"cd "_s.repeated(4000) + u"\n"_s
+        << 4;
+    QTest::newRow("a long last line with no break") << u"end "_s.repeated(3000) << 2;
+}
+
+void TestMemoPieces::loadKeepsTheTextExact()
+{
+    QFETCH(QString, text);
+    QFETCH(int, pieces);
+    SetMemoText(m_memo.get(), text);
+    QCOMPARE(memoText(*m_memo), text);
+    const std::vector<int> breaks = MemoPieces::SoftBreaks(m_memo->document());
+    QCOMPARE(int(breaks.size()), pieces);
+    verifyPieces(*m_memo);
+    // Every line starts where the text's offsets put it in the document.
+    const QTextDocument *document = m_memo->document();
+    for (qsizetype offset = 0; offset < text.size(); offset = text.indexOf(u'\n', offset) + 1) {
+        QCOMPARE(document->characterAt(MemoPieces::DocumentPosition(breaks, offset)),
+                 offset < text.size() && text[offset] != u'\n' ? text[offset]
+                                                               : QChar::ParagraphSeparator);
+        if (text.indexOf(u'\n', offset) < 0)
+            break;
+    }
+    // Nothing to undo: a loaded memo.
+    QVERIFY(!document->isUndoAvailable());
+}
+
+void TestMemoPieces::keysAtAPieceEdge_data()
+{
+    QTest::addColumn<bool>("caretInPiece");
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<int>("removedBefore");
+    QTest::addColumn<int>("removedAfter");
+    QTest::addColumn<QString>("inserted");
+    const QKeySequence enter(Qt::Key_Return);
+    const QKeySequence backspace(Qt::Key_Backspace);
+    const QKeySequence del(Qt::Key_Delete);
+    for (const bool inPiece : {true, false}) {
+        const char *side = inPiece ? "at a piece's start" : "at the end before it";
+        QTest::addRow("Enter %s", side) << inPiece << enter << 0 << 0 << u"\n"_s;
+        QTest::addRow("Backspace %s", side) << inPiece << backspace << 1 << 0 << QString();
+        QTest::addRow("Delete %s", side) << inPiece << del << 0 << 1 << QString();
+        QTest::addRow("a letter %s", side) << inPiece << QKeySequence(Qt::Key_X) << 0 << 0 << u"x"_s;
+        QTest::addRow("Enter twice, Backspace %s", side)
+            << inPiece << QKeySequence(Qt::Key_Return, Qt::Key_Return, Qt::Key_Backspace) << 0
+            << 0 << u"\n"_s;
+    }
+}
+
+// A key at a piece's edge does to the memo's text what it does anywhere else, and undo and
+// redo take it back and forth whole.
+void TestMemoPieces::keysAtAPieceEdge()
+{
+    QFETCH(bool, caretInPiece);
+    QFETCH(QKeySequence, keys);
+    QFETCH(int, removedBefore);
+    QFETCH(int, removedAfter);
+    QFETCH(QString, inserted);
+    const QString text = wordsMemo();
+    SetMemoText(m_memo.get(), text);
+    const Edge edge = firstEdge(*m_memo);
+    placeCaret(*m_memo, edge.position + (caretInPiece ? 1 : 0));
+    for (int k = 0; k < keys.count(); ++k)
+        QTest::keySequence(m_memo.get(), QKeySequence(keys[k]));
+
+    QString expected = text;
+    expected.replace(edge.offset - removedBefore, removedBefore + removedAfter, inserted);
+    QCOMPARE(memoText(*m_memo), expected);
+    verifyPieces(*m_memo);
+    // Typed on from the caret, the key lands where the memo's text says.
+    QTest::keyClick(m_memo.get(), Qt::Key_Z);
+    expected.insert(edge.offset - removedBefore + inserted.size(), u'z');
+    QCOMPARE(memoText(*m_memo), expected);
+
+    while (m_memo->document()->isUndoAvailable())
+        m_memo->undo();
+    QCOMPARE(memoText(*m_memo), text);
+    while (m_memo->document()->isRedoAvailable())
+        m_memo->redo();
+    QCOMPARE(memoText(*m_memo), expected);
+}
+
+// Holding Backspace from the end of a piece to the line's start empties the piece: it takes
+// no row, the caret stays in sight, and every key still deletes one character.
+void TestMemoPieces::backspaceThroughAWholePiece()
+{
+    const QString text = wordsMemo();
+    SetMemoText(m_memo.get(), text);
+    const std::vector<int> breaks = MemoPieces::SoftBreaks(m_memo->document());
+    const int secondEdge = breaks[1];
+    placeCaret(*m_memo, secondEdge + 1);
+    const qsizetype offset = secondEdge - 1;
+    const int keys = int(offset - text.indexOf(u'\n') - 1) + 2;
+    for (int k = 0; k < keys; ++k) {
+        QTest::keyClick(m_memo.get(), Qt::Key_Backspace);
+        QVERIFY(m_memo->textCursor().block().isVisible());
+    }
+    QString expected = text;
+    expected.remove(offset - keys, keys);
+    QCOMPARE(memoText(*m_memo), expected);
+    verifyPieces(*m_memo);
+}
+
+void TestMemoPieces::removingASelection_data()
+{
+    // The words memo's blocks: 0 its first line, 1 to 3 the pieces of its long line, 4 its
+    // last line. A selection from block and offset to block and offset.
+    QTest::addColumn<QList<int>>("selection");
+    QTest::addColumn<QKeySequence>("key");
+    QTest::addColumn<QString>("typed");
+    const QKeySequence del(Qt::Key_Delete);
+    QTest::newRow("a line's start into its second piece")
+        << QList<int>{1, 0, 2, 10} << del << QString();
+    QTest::newRow("a whole piece") << QList<int>{2, 0, 3, 0} << del << QString();
+    QTest::newRow("a piece's text, not its separators")
+        << QList<int>{2, 0, 2, -1} << QKeySequence(Qt::Key_Backspace) << QString();
+    QTest::newRow("a piece's start into the next line, typed over")
+        << QList<int>{2, 0, 4, 2} << QKeySequence(Qt::Key_Q) << u"q"_s;
+    QTest::newRow("the first line's end to a piece's start")
+        << QList<int>{0, 5, 2, 0} << del << QString();
+    QTest::newRow("backwards, a line's start into its last piece, cut")
+        << QList<int>{3, 7, 1, 0} << QKeySequence(QKeySequence::Cut) << QString();
+}
+
+// Removing text from a block's start lets Qt give the block the format of the last one the
+// selection reached into; the memo's line breaks stay where its text has them.
+void TestMemoPieces::removingASelection()
+{
+    QFETCH(QList<int>, selection);
+    QFETCH(QKeySequence, key);
+    QFETCH(QString, typed);
+    const QString text = wordsMemo();
+    SetMemoText(m_memo.get(), text);
+    const auto position = [&](int block, int plus) {
+        return plus >= 0 ? blockPosition(*m_memo, block, plus)
+                         : blockPosition(*m_memo, block + 1, plus);
+    };
+    const int anchor = position(selection[0], selection[1]);
+    const int end = position(selection[2], selection[3]);
+    QTextCursor cursor = m_memo->textCursor();
+    cursor.setPosition(anchor);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    m_memo->setTextCursor(cursor);
+    const qsizetype from = memoOffset(*m_memo, std::min(anchor, end));
+    const qsizetype to = memoOffset(*m_memo, std::max(anchor, end));
+    QTest::keySequence(m_memo.get(), key);
+
+    QString expected = text;
+    expected.replace(from, to - from, typed);
+    QCOMPARE(memoText(*m_memo), expected);
+    verifyPieces(*m_memo);
+    m_memo->undo();
+    QCOMPARE(memoText(*m_memo), text);
+    m_memo->redo();
+    QCOMPARE(memoText(*m_memo), expected);
+}
+
+void TestMemoPieces::pasteAndInputMethodCommit_data()
+{
+    QTest::addColumn<bool>("inputMethod");
+    QTest::addColumn<QString>("inserted");
+    for (const bool inputMethod : {false, true}) {
+        const char *how = inputMethod ? "committed" : "pasted";
+        QTest::addRow("lines %s", how) << inputMethod << u"A\nB\r\nC"_s;
+        QTest::addRow("a line %s", how) << inputMethod << u"one line"_s;
+        QTest::addRow("a long line %s", how)
+            << inputMethod << u"\nlong "_s + u"pasted "_s.repeated(3000) + u"\n"_s;
+    }
+}
+
+// Text put in at a piece's start: every line break of it a line break of the memo (Qt would
+// give the new blocks the piece's mark), a long line of it kept in pieces too.
+void TestMemoPieces::pasteAndInputMethodCommit()
+{
+    QFETCH(bool, inputMethod);
+    QFETCH(QString, inserted);
+    const QString text = wordsMemo();
+    SetMemoText(m_memo.get(), text);
+    const Edge edge = firstEdge(*m_memo);
+    placeCaret(*m_memo, edge.position + 1);
+    if (inputMethod) {
+        QInputMethodEvent commit;
+        commit.setCommitString(inserted);
+        QApplication::sendEvent(m_memo.get(), &commit);
+    } else {
+        QApplication::clipboard()->setText(inserted);
+        m_memo->paste();
+    }
+    QString expected = text;
+    expected.insert(edge.offset, QString(inserted).replace(u"\r\n"_s, u"\n"_s));
+    QCOMPARE(memoText(*m_memo), expected);
+    verifyPieces(*m_memo);
+    m_memo->undo();
+    QCOMPARE(memoText(*m_memo), text);
+}
+
+void TestMemoPieces::copyLeavesThePiecesOut()
+{
+    const QString text = wordsMemo();
+    SetMemoText(m_memo.get(), text);
+    const Edge edge = firstEdge(*m_memo);
+    QTextCursor cursor = m_memo->textCursor();
+    cursor.setPosition(edge.position - 6);
+    cursor.setPosition(edge.position + 7, QTextCursor::KeepAnchor);
+    m_memo->setTextCursor(cursor);
+    m_memo->copy();
+    QCOMPARE(QApplication::clipboard()->text(), text.mid(edge.offset - 6, 12));
+
+    m_memo->selectAll();
+    m_memo->copy();
+    QCOMPARE(QApplication::clipboard()->text(), text);
+}
+
+// The autosave's read-out in steps hands on the memo's text, pieces joined.
+void TestMemoPieces::readOutInStepsJoinsThePieces()
+{
+    const QString text = u"a\n"_s + u"word "_s.repeated(5000) + u"\nz"_s;
+    SetMemoText(m_memo.get(), text);
+    QString read;
+    TextReadout readout(m_memo->document(), [&](const QString &raw) { read = raw; }, nullptr,
+                        100, 3000);
+    readout.Start();
+    QTRY_VERIFY(!readout.IsRunning());
+    QCOMPARE(MemoFile::fromEditorText(read), text);
+}
+
+QTEST_MAIN(TestMemoPieces)
+#include "tst_memopieces.moc"
