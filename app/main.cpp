@@ -6,6 +6,7 @@
 #include "caretblink.h"
 #include "errorreport.h"
 #include "iconfile.h"
+#include "japanesefonts.h"
 #include "inifile.h"
 #include "leftovers.h"
 #include "longlines.h"
@@ -34,6 +35,10 @@ TMainForm::TMainForm(QWidget *parent)
     // Set before the creation handler runs, which may already reach the window through it.
     MainForm = this;
     m_ui->setupUi(this);
+    // The window's face (the buttons') by the family that renders it.
+    QFont face = font();
+    face.setFamily(RenderingFamily(face.family()));
+    setFont(face);
     // Read here rather than by the window description: Qt's own reader would first look
     // through every image plugin installed, at every start.
     setWindowIcon(IconFile::load(u":/icons/memo.ico"_s));

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QHash>
 #include <QStringList>
 
 #include <algorithm>
@@ -38,7 +39,19 @@ bool IsInstalled(const QStringList &families, const QString &family)
     });
 }
 
+// Each Windows face name that is not installed, with the family that renders it.
+QHash<QString, QString> &RenderingFamilies()
+{
+    static QHash<QString, QString> families;
+    return families;
+}
+
 } // namespace
+
+QString RenderingFamily(const QString &family)
+{
+    return RenderingFamilies().value(family, family);
+}
 
 void SubstituteWindowsFaceNames()
 {
@@ -52,5 +65,7 @@ void SubstituteWindowsFaceNames()
             if (IsInstalled(families, family))
                 installed << family;
         QFont::insertSubstitutions(face.windowsName, installed);
+        if (!installed.isEmpty())
+            RenderingFamilies().insert(face.windowsName, installed.front());
     }
 }

@@ -55,6 +55,9 @@ void TestJapanese::faceNames()
     QCOMPARE(metrics.horizontalAdvance(u'i') == metrics.horizontalAdvance(u'W'), monospaced);
     // Kanji come from that font itself, not from a fallback.
     QVERIFY(QFontMetrics(QFontInfo(font).family()).inFont(u'日'));
+    // The family the program sets in its place, which Qt finds without looking for the name.
+    QCOMPARE(RenderingFamily(name).toLower(), QFontInfo(font).family().toLower());
+    QCOMPARE(RenderingFamily(u"DejaVu Sans"_s), u"DejaVu Sans"_s);
 }
 
 void TestJapanese::standardMenusInJapanese()

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -118,7 +119,8 @@ void TestMainForm::freshStartAppliesDefaultsAndWritesExampleFile()
     QCOMPARE(form.Memo->palette().color(QPalette::Base), QColor(255, 255, 255));
     QCOMPARE(form.Memo->palette().color(QPalette::Text), QColor(0, 0, 0));
     QCOMPARE(form.Memo->font().pointSize(), 10);
-    QCOMPARE(form.Memo->font().family(), u"ＭＳ ゴシック"_s);
+    // Rendered by the face the settings name (a Japanese Gothic for the Windows name).
+    QCOMPARE(QFontInfo(form.Memo->font()).family(), QFontInfo(QFont(u"ＭＳ ゴシック"_s)).family());
     QCOMPARE(form.Memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QCOMPARE(form.Memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QVERIFY(form.Btn->isVisibleTo(&form));
@@ -214,7 +216,7 @@ void TestMainForm::coloursAndFont()
     QCOMPARE(memo.palette().color(QPalette::Base), base);
     QCOMPARE(memo.palette().color(QPalette::Text), text);
     QCOMPARE(memo.font().pointSize(), pointSize);
-    QCOMPARE(memo.font().family(), family);
+    QCOMPARE(QFontInfo(memo.font()).family(), QFontInfo(QFont(family)).family());
 }
 
 // The window asks for a fixed size (the window manager may not resize it); the memo fills the
