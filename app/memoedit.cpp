@@ -12,8 +12,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include <memory>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -27,6 +25,11 @@ bool IsBackspace(QKeyEvent *event)
 bool IsDelete(QKeyEvent *event)
 {
     return event == QKeySequence::Delete || event == QKeySequence::DeleteEndOfWord;
+}
+
+bool DeletesInLine(QKeyEvent *event)
+{
+    return event == QKeySequence::DeleteEndOfLine || event == QKeySequence::DeleteCompleteLine;
 }
 
 } // namespace
@@ -63,7 +66,7 @@ void MemoEdit::keyPressEvent(QKeyEvent *event)
     }
     // A key that may remove a separator, with the selection or beside the caret.
     const bool removes = event != QKeySequence::Undo && event != QKeySequence::Redo
-        && (cursor.hasSelection()
+        && (cursor.hasSelection() || DeletesInLine(event)
             || ((IsBackspace(event) || IsDelete(event))
                 && (cursor.atBlockStart() || cursor.atBlockEnd())));
     if (removes)
@@ -153,7 +156,13 @@ void MemoEdit::dropEvent(QDropEvent *event)
 
 void MemoEdit::contextMenuEvent(QContextMenuEvent *event)
 {
-    std::unique_ptr<QMenu> menu(createStandardContextMenu(event->pos()));
+    if (!MemoPieces::HasPieces(document())) {
+        QPlainTextEdit::contextMenuEvent(event);
+        return;
+    }
+    // Qt's own menu, shown as Qt shows it.
+    QMenu *menu = createStandardContextMenu(event->pos());
+    menu->setAttribute(Qt::WA_DeleteOnClose);
     // Its Cut and Delete remove the selection as the keys do.
     for (QAction *action : menu->actions()) {
         const bool cut = action->objectName() == "edit-cut"_L1;
@@ -172,7 +181,7 @@ void MemoEdit::contextMenuEvent(QContextMenuEvent *event)
             });
         });
     }
-    menu->exec(event->globalPos());
+    menu->popup(event->globalPos());
 }
 
 void MemoEdit::KeepingMarks(const std::function<void()> &action)

@@ -5,8 +5,10 @@
 #include "memopieces.h"
 #include "textreadout.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QTest>
 #include <QTextBlock>
@@ -95,6 +97,7 @@ private slots:
     void removingASelection();
     void pasteAndInputMethodCommit_data();
     void pasteAndInputMethodCommit();
+    void contextMenuDeleteKeepsTheLineBreaks();
     void copyLeavesThePiecesOut();
     void readOutInStepsJoinsThePieces();
 
@@ -317,6 +320,35 @@ void TestMemoPieces::pasteAndInputMethodCommit()
     expected.insert(edge.offset, QString(inserted).replace(u"\r\n"_s, u"\n"_s));
     QCOMPARE(memoText(*m_memo), expected);
     verifyPieces(*m_memo);
+    m_memo->undo();
+    QCOMPARE(memoText(*m_memo), text);
+}
+
+// The editor's menu deletes as the Delete key does: a selection from a line's start into its
+// second piece leaves the line a line of its own.
+void TestMemoPieces::contextMenuDeleteKeepsTheLineBreaks()
+{
+    const QString text = wordsMemo();
+    SetMemoText(m_memo.get(), text);
+    QTextCursor cursor = m_memo->textCursor();
+    cursor.setPosition(blockPosition(*m_memo, 1, 0));
+    cursor.setPosition(blockPosition(*m_memo, 2, 10), QTextCursor::KeepAnchor);
+    m_memo->setTextCursor(cursor);
+    const qsizetype from = memoOffset(*m_memo, cursor.selectionStart());
+    const qsizetype to = memoOffset(*m_memo, cursor.selectionEnd());
+
+    const QPoint at(20, 20);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, m_memo->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(m_memo->viewport(), &menuEvent);
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    QAction *remove = QApplication::activePopupWidget()->findChild<QAction *>(u"edit-delete"_s);
+    QVERIFY(remove);
+    remove->trigger();
+    QApplication::activePopupWidget()->close();
+
+    QString expected = text;
+    expected.remove(from, to - from);
+    QCOMPARE(memoText(*m_memo), expected);
     m_memo->undo();
     QCOMPARE(memoText(*m_memo), text);
 }
