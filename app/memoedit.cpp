@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -27,9 +28,11 @@ bool IsDelete(QKeyEvent *event)
     return event == QKeySequence::Delete || event == QKeySequence::DeleteEndOfWord;
 }
 
-bool DeletesInLine(QKeyEvent *event)
+// A key that puts its text in the selection's place, as Qt takes typed text.
+bool TypesText(QKeyEvent *event)
 {
-    return event == QKeySequence::DeleteEndOfLine || event == QKeySequence::DeleteCompleteLine;
+    const QString text = event->text();
+    return !text.isEmpty() && (text.front().isPrint() || text.front() == u'\t');
 }
 
 } // namespace
@@ -46,37 +49,66 @@ void MemoEdit::keyPressEvent(QKeyEvent *event)
         QPlainTextEdit::keyPressEvent(event);
         return;
     }
+    // An edit that may remove a separator is made here, as one edit that keeps the marks
+    // around it; all others are Qt's. (Qt's own edit could not be wrapped in such an edit
+    // block: it looks at the layout, which an open edit block leaves out of date.)
     QTextCursor cursor = textCursor();
     if (event == QKeySequence::InsertParagraphSeparator
-        && MemoPieces::Continues(document()->findBlock(cursor.selectionStart()))) {
+        && (cursor.hasSelection() || MemoPieces::Continues(cursor.block()))) {
         // Qt would give the new line the mark of the piece it splits.
         InsertAtCaret(u"\n"_s);
         return;
     }
-    // Both sides of a piece's separator are the same place in the memo's text: the caret
-    // moves to the side where the key deletes a character of it, not the separator.
-    if (!cursor.hasSelection() && IsBackspace(event)) {
-        while (cursor.atBlockStart() && MemoPieces::Continues(cursor.block()))
-            cursor.setPosition(cursor.position() - 1);
+    if (cursor.hasSelection()) {
+        if (IsBackspace(event) || IsDelete(event) || event == QKeySequence::Cut) {
+            if (event == QKeySequence::Cut)
+                copy();
+            Remove(cursor);
+            return;
+        }
+        if (TypesText(event)) {
+            InsertAtCaret(event->text());
+            return;
+        }
+    } else if (IsBackspace(event) || IsDelete(event)) {
+        // Both sides of a piece's separator are the same place in the memo's text: the caret
+        // moves to the side where the key deletes a character of it, not the separator.
+        if (IsBackspace(event)) {
+            while (cursor.atBlockStart() && MemoPieces::Continues(cursor.block()))
+                cursor.setPosition(cursor.position() - 1);
+        } else {
+            while (cursor.atBlockEnd() && MemoPieces::Continues(cursor.block().next()))
+                cursor.setPosition(cursor.position() + 1);
+        }
         setTextCursor(cursor);
-    } else if (!cursor.hasSelection() && IsDelete(event)) {
-        while (cursor.atBlockEnd() && MemoPieces::Continues(cursor.block().next()))
-            cursor.setPosition(cursor.position() + 1);
-        setTextCursor(cursor);
+        // Joining two blocks: what Qt would delete, deleted here.
+        if (IsBackspace(event) && cursor.atBlockStart() && cursor.position() > 0) {
+            if (event == QKeySequence::DeleteStartOfWord)
+                cursor.movePosition(QTextCursor::PreviousWord, QTextCursor::KeepAnchor);
+            else
+                cursor.setPosition(cursor.position() - 1, QTextCursor::KeepAnchor);
+            Remove(cursor);
+            return;
+        }
+        if (IsDelete(event) && cursor.atBlockEnd() && !cursor.atEnd()) {
+            if (event == QKeySequence::DeleteEndOfWord)
+                cursor.movePosition(QTextCursor::NextWord, QTextCursor::KeepAnchor);
+            else
+                cursor.setPosition(cursor.position() + 1, QTextCursor::KeepAnchor);
+            Remove(cursor);
+            return;
+        }
     }
-    // A key that may remove a separator, with the selection or beside the caret.
-    const bool removes = event != QKeySequence::Undo && event != QKeySequence::Redo
-        && (cursor.hasSelection() || DeletesInLine(event)
-            || ((IsBackspace(event) || IsDelete(event))
-                && (cursor.atBlockStart() || cursor.atBlockEnd())));
-    if (removes)
-        KeepingMarks([&] { QPlainTextEdit::keyPressEvent(event); });
-    else
-        QPlainTextEdit::keyPressEvent(event);
+    QPlainTextEdit::keyPressEvent(event);
+    ShowCaret();
+}
+
+void MemoEdit::ShowCaret()
+{
     // A caret left in a block that takes no row moves to the same place in the memo's text
     // in the block beside it.
-    cursor = textCursor();
-    if (cursor.hasSelection())
+    QTextCursor cursor = textCursor();
+    if (cursor.hasSelection() || !MemoPieces::TakesNoRow(cursor.block()))
         return;
     while (MemoPieces::TakesNoRow(cursor.block())) {
         const QTextBlock block = cursor.block();
@@ -90,6 +122,18 @@ void MemoEdit::keyPressEvent(QKeyEvent *event)
     setTextCursor(cursor);
 }
 
+void MemoEdit::Remove(QTextCursor cursor)
+{
+    cursor.beginEditBlock();
+    MemoPieces::KeepMarks marks(document(), cursor.selectionStart(), cursor.selectionEnd());
+    cursor.removeSelectedText();
+    marks.Restore(cursor);
+    cursor.endEditBlock();
+    setTextCursor(cursor);
+    ShowCaret();
+    ensureCursorVisible();
+}
+
 void MemoEdit::inputMethodEvent(QInputMethodEvent *event)
 {
     if (isReadOnly() || !MemoPieces::HasPieces(document())) {
@@ -97,24 +141,26 @@ void MemoEdit::inputMethodEvent(QInputMethodEvent *event)
         return;
     }
     QTextCursor cursor = textCursor();
-    if (!MemoPieces::BreaksLine(event->commitString())) {
-        // A commit may take the selection's place.
-        if (cursor.hasSelection() || event->replacementLength() != 0)
-            KeepingMarks([&] { QPlainTextEdit::inputMethodEvent(event); });
-        else
-            QPlainTextEdit::inputMethodEvent(event);
+    const QString commit = event->commitString();
+    if (MemoPieces::BreaksLine(commit) || event->replacementLength() != 0) {
+        // A commit that breaks a line, or replaces text, goes in as a paste does; the preedit
+        // after it as Qt shows it.
+        if (event->replacementStart() != 0 || event->replacementLength() != 0) {
+            cursor.setPosition(cursor.position() + event->replacementStart());
+            cursor.setPosition(cursor.position() + event->replacementLength(),
+                               QTextCursor::KeepAnchor);
+            setTextCursor(cursor);
+        }
+        InsertAtCaret(commit);
+        QInputMethodEvent preedit(event->preeditString(), event->attributes());
+        QPlainTextEdit::inputMethodEvent(&preedit);
+        event->accept();
         return;
     }
-    // A commit that breaks a line goes in as a paste does; the preedit after it as Qt shows it.
-    if (event->replacementStart() != 0 || event->replacementLength() != 0) {
-        cursor.setPosition(cursor.position() + event->replacementStart());
-        cursor.setPosition(cursor.position() + event->replacementLength(), QTextCursor::KeepAnchor);
-        setTextCursor(cursor);
-    }
-    InsertAtCaret(event->commitString());
-    QInputMethodEvent preedit(event->preeditString(), event->attributes());
-    QPlainTextEdit::inputMethodEvent(&preedit);
-    event->accept();
+    // Input takes the selection's place: removed here first, then the input is Qt's.
+    if (cursor.hasSelection() && (!commit.isEmpty() || !event->preeditString().isEmpty()))
+        Remove(cursor);
+    QPlainTextEdit::inputMethodEvent(event);
 }
 
 QMimeData *MemoEdit::createMimeDataFromSelection() const
@@ -147,11 +193,34 @@ void MemoEdit::insertFromMimeData(const QMimeData *source)
 
 void MemoEdit::dropEvent(QDropEvent *event)
 {
-    // A move within the memo removes the dragged text.
-    if (MemoPieces::HasPieces(document()))
-        KeepingMarks([&] { QPlainTextEdit::dropEvent(event); });
-    else
+    if (isReadOnly() || !MemoPieces::HasPieces(document()) || !event->mimeData()->hasText()) {
         QPlainTextEdit::dropEvent(event);
+        return;
+    }
+    // Qt's drop removes the dragged text and inserts the dropped one in an edit block of its
+    // own: made here instead, so that the removal keeps the marks.
+    QDragLeaveEvent leave;
+    QPlainTextEdit::dragLeaveEvent(&leave);
+    QTextCursor target = cursorForPosition(event->position().toPoint());
+    QTextCursor dragged = textCursor();
+    const bool move = event->dropAction() == Qt::MoveAction
+        && (event->source() == viewport() || event->source() == this);
+    event->acceptProposedAction();
+    if (move && target.position() >= dragged.selectionStart()
+        && target.position() <= dragged.selectionEnd())
+        return;
+    target.beginEditBlock();
+    if (move) {
+        MemoPieces::KeepMarks marks(document(), dragged.selectionStart(), dragged.selectionEnd());
+        dragged.removeSelectedText();
+        marks.Restore(dragged);
+    }
+    MemoPieces::Insert(target, event->mimeData()->text());
+    target.endEditBlock();
+    setTextCursor(target);
+    ShowCaret();
+    ensureCursorVisible();
+    setFocus();
 }
 
 void MemoEdit::contextMenuEvent(QContextMenuEvent *event)
@@ -170,29 +239,12 @@ void MemoEdit::contextMenuEvent(QContextMenuEvent *event)
             continue;
         disconnect(action, &QAction::triggered, nullptr, nullptr);
         connect(action, &QAction::triggered, this, [this, cut] {
-            KeepingMarks([&] {
-                if (cut) {
-                    QPlainTextEdit::cut();
-                } else {
-                    QTextCursor cursor = textCursor();
-                    cursor.removeSelectedText();
-                    setTextCursor(cursor);
-                }
-            });
+            if (cut)
+                copy();
+            Remove(textCursor());
         });
     }
     menu->popup(event->globalPos());
-}
-
-void MemoEdit::KeepingMarks(const std::function<void()> &action)
-{
-    const QTextCursor cursor = textCursor();
-    QTextCursor edit(document());
-    edit.beginEditBlock();
-    MemoPieces::KeepMarks marks(document(), cursor.selectionStart(), cursor.selectionEnd());
-    action();
-    marks.Restore(edit);
-    edit.endEditBlock();
 }
 
 void MemoEdit::InsertAtCaret(const QString &text)
@@ -205,6 +257,7 @@ void MemoEdit::InsertAtCaret(const QString &text)
     MemoPieces::Insert(cursor, text);
     cursor.endEditBlock();
     setTextCursor(cursor);
+    ShowCaret();
     ensureCursorVisible();
 }
 

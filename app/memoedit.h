@@ -2,8 +2,6 @@
 
 #include <QPlainTextEdit>
 
-#include <functional>
-
 // The memo's editor: a plain text editor whose document may hold a long line as several
 // blocks (memopieces.h). What the user types, pastes, drops, copies and deletes is the memo's
 // text: a piece's separator is no line break, is never copied, and is stepped over by
@@ -23,9 +21,11 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
-    // Runs `action`, which may remove the selection, as one edit that keeps the marks of the
-    // pieces around it (memopieces.h).
-    void KeepingMarks(const std::function<void()> &action);
+    // Removes the cursor's selection as one edit that keeps the marks of the pieces around it
+    // (memopieces.h), and leaves the caret there.
+    void Remove(QTextCursor cursor);
+    // Moves a caret left in a block that takes no row beside it.
+    void ShowCaret();
     // Inserts `text` at the caret in place of the selection, as one edit.
     void InsertAtCaret(const QString &text);
     // An empty piece takes no row: shows or hides the blocks around an edit.

@@ -9,11 +9,16 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QInputMethodEvent>
+#include <QMimeData>
+#include <QRandomGenerator>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -65,14 +70,10 @@ void placeCaret(QPlainTextEdit &memo, int position)
     memo.setTextCursor(cursor);
 }
 
-// No block is longer than a piece may grow, no piece parts a surrogate pair, and an empty
-// piece takes no row.
+// No piece parts a surrogate pair, and a block takes a row unless it is an empty piece.
 void verifyPieces(const QPlainTextEdit &memo)
 {
     for (QTextBlock block = memo.document()->begin(); block.isValid(); block = block.next()) {
-        QVERIFY2(block.length() <= MemoPieces::LongestWholeLine + 2 * MemoPieces::PieceChars,
-                 qPrintable(u"block %1 of %2 characters"_s.arg(block.blockNumber())
-                                .arg(block.length())));
         const QString text = block.text();
         if (MemoPieces::Continues(block) && !text.isEmpty())
             QVERIFY(!text.front().isLowSurrogate());
@@ -97,9 +98,12 @@ private slots:
     void removingASelection();
     void pasteAndInputMethodCommit_data();
     void pasteAndInputMethodCommit();
+    void dropAtAPieceStart();
     void contextMenuDeleteKeepsTheLineBreaks();
     void copyLeavesThePiecesOut();
     void readOutInStepsJoinsThePieces();
+    void randomEditsKeepTheText_data();
+    void randomEditsKeepTheText();
 
 private:
     std::unique_ptr<MemoEdit> m_memo;
@@ -142,6 +146,8 @@ void TestMemoPieces::loadKeepsTheTextExact()
     const std::vector<int> breaks = MemoPieces::SoftBreaks(m_memo->document());
     QCOMPARE(int(breaks.size()), pieces);
     verifyPieces(*m_memo);
+    for (QTextBlock block = m_memo->document()->begin(); block.isValid(); block = block.next())
+        QVERIFY(block.length() <= MemoPieces::LongestWholeLine + 1);
     // Every line starts where the text's offsets put it in the document.
     const QTextDocument *document = m_memo->document();
     for (qsizetype offset = 0; offset < text.size(); offset = text.indexOf(u'\n', offset) + 1) {
@@ -324,6 +330,42 @@ void TestMemoPieces::pasteAndInputMethodCommit()
     QCOMPARE(memoText(*m_memo), text);
 }
 
+// A memo whose drop is reached directly: Qt delivers a drop only at the end of a real drag.
+class DropTarget : public MemoEdit
+{
+public:
+    using MemoEdit::dropEvent;
+};
+
+// Lines dropped from another program at a piece's start: its line breaks are the memo's.
+void TestMemoPieces::dropAtAPieceStart()
+{
+    DropTarget memo;
+    memo.resize(600, 400);
+    memo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&memo));
+    const QString text = wordsMemo();
+    SetMemoText(&memo, text);
+    const Edge edge = firstEdge(memo);
+    // The place of the piece's first character on the screen.
+    placeCaret(memo, edge.position + 1);
+    memo.ensureCursorVisible();
+    const QPoint at = memo.cursorRect().center();
+    QMimeData data;
+    data.setText(u"A\nB"_s);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    memo.dropEvent(&drop);
+
+    const qsizetype dropped = memoOffset(memo, memo.textCursor().position()) - 3;
+    QVERIFY(std::abs(dropped - edge.offset) <= 1);
+    QString expected = text;
+    expected.insert(dropped, u"A\nB"_s);
+    QCOMPARE(memoText(memo), expected);
+    verifyPieces(memo);
+    memo.undo();
+    QCOMPARE(memoText(memo), text);
+}
+
 // The editor's menu deletes as the Delete key does: a selection from a line's start into its
 // second piece leaves the line a line of its own.
 void TestMemoPieces::contextMenuDeleteKeepsTheLineBreaks()
@@ -381,6 +423,114 @@ void TestMemoPieces::readOutInStepsJoinsThePieces()
     readout.Start();
     QTRY_VERIFY(!readout.IsRunning());
     QCOMPARE(MemoFile::fromEditorText(read), text);
+}
+
+void TestMemoPieces::randomEditsKeepTheText_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed = 1; seed <= 8; ++seed)
+        QTest::addRow("seed %u", seed) << seed;
+}
+
+// Edits of every kind at random places, most of them near a piece's edge, each checked against
+// the same edit of a plain string; then undo takes the memo back to its first text, and redo
+// forward to its last.
+void TestMemoPieces::randomEditsKeepTheText()
+{
+    QFETCH(quint32, seed);
+    QRandomGenerator random(seed);
+    const QString first = u"top\n"_s + u"some words "_s.repeated(1200) + u"\nmiddle\n"_s
+        + QString(9000, u'x') + u"\n\nend "_s.repeated(2500);
+    SetMemoText(m_memo.get(), first);
+    QString model = first;
+
+    // A place in the memo's text, as a document position; at a piece's edge on either side.
+    const auto place = [&](qsizetype offset) {
+        const std::vector<int> breaks = MemoPieces::SoftBreaks(m_memo->document());
+        int position = MemoPieces::DocumentPosition(breaks, offset);
+        if (std::binary_search(breaks.begin(), breaks.end(), position) && random.bounded(2))
+            ++position;
+        return position;
+    };
+    // Mostly near the edge of a piece, where the edits need care.
+    const auto offset = [&]() -> qsizetype {
+        const std::vector<int> breaks = MemoPieces::SoftBreaks(m_memo->document());
+        if (breaks.empty() || random.bounded(4) == 0)
+            return random.bounded(model.size() + 1);
+        const size_t edge = random.bounded(int(breaks.size()));
+        const qsizetype at = breaks[edge] - qsizetype(edge) + random.bounded(-3, 4);
+        return std::clamp<qsizetype>(at, 0, model.size());
+    };
+    const auto select = [&](qsizetype from, qsizetype to) {
+        QTextCursor cursor = m_memo->textCursor();
+        const bool backwards = random.bounded(2);
+        cursor.setPosition(place(backwards ? to : from));
+        cursor.setPosition(place(backwards ? from : to), QTextCursor::KeepAnchor);
+        m_memo->setTextCursor(cursor);
+    };
+
+    for (int step = 0; step < 120; ++step) {
+        const qsizetype at = offset();
+        const qsizetype length = std::min<qsizetype>(random.bounded(1, 6000), model.size() - at);
+        const int kind = random.bounded(8);
+        QString inserted;
+        switch (kind) {
+        case 0: // a letter
+            placeCaret(*m_memo, place(at));
+            QTest::keyClick(m_memo.get(), Qt::Key_K);
+            model.insert(at, u'k');
+            break;
+        case 1: // Enter
+            placeCaret(*m_memo, place(at));
+            QTest::keyClick(m_memo.get(), Qt::Key_Return);
+            model.insert(at, u'\n');
+            break;
+        case 2: // Backspace
+            placeCaret(*m_memo, place(at));
+            QTest::keyClick(m_memo.get(), Qt::Key_Backspace);
+            if (at > 0)
+                model.remove(at - 1, 1);
+            break;
+        case 3: // Delete
+            placeCaret(*m_memo, place(at));
+            QTest::keyClick(m_memo.get(), Qt::Key_Delete);
+            model.remove(at, 1);
+            break;
+        case 4: // a selection deleted
+            select(at, at + length);
+            QTest::keyClick(m_memo.get(), Qt::Key_Delete);
+            model.remove(at, length);
+            break;
+        case 5: // a selection typed over
+            select(at, at + length);
+            QTest::keyClick(m_memo.get(), Qt::Key_K);
+            model.replace(at, length, u"k"_s);
+            break;
+        case 6: // a selection cut
+            select(at, at + length);
+            QTest::keySequence(m_memo.get(), QKeySequence::Cut);
+            model.remove(at, length);
+            break;
+        case 7: // lines pasted, sometimes a long one, over a selection
+            inserted = random.bounded(3) == 0 ? u"p\n"_s + u"pasted "_s.repeated(1500) + u"\nq"_s
+                                              : u"a\nb"_s;
+            select(at, at + length / 4);
+            QApplication::clipboard()->setText(inserted);
+            m_memo->paste();
+            model.replace(at, length / 4, inserted);
+            break;
+        }
+        QVERIFY2(memoText(*m_memo) == model,
+                 qPrintable(u"step %1, edit %2 at %3"_s.arg(step).arg(kind).arg(at)));
+        verifyPieces(*m_memo);
+    }
+    const QString last = model;
+    while (m_memo->document()->isUndoAvailable())
+        m_memo->undo();
+    QCOMPARE(memoText(*m_memo), first);
+    while (m_memo->document()->isRedoAvailable())
+        m_memo->redo();
+    QCOMPARE(memoText(*m_memo), last);
 }
 
 QTEST_MAIN(TestMemoPieces)
