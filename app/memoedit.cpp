@@ -54,7 +54,7 @@ void MemoEdit::keyPressEvent(QKeyEvent *event)
     // block: it looks at the layout, which an open edit block leaves out of date.)
     QTextCursor cursor = textCursor();
     if (event == QKeySequence::InsertParagraphSeparator
-        && (cursor.hasSelection() || MemoPieces::Continues(cursor.block()))) {
+        && (cursor.hasSelection() || MemoPieces::Marked(cursor.block()))) {
         // Qt would give the new line the mark of the piece it splits.
         InsertAtCaret(u"\n"_s);
         return;
@@ -106,18 +106,21 @@ void MemoEdit::keyPressEvent(QKeyEvent *event)
 void MemoEdit::ShowCaret()
 {
     // A caret left in a block that takes no row moves to the same place in the memo's text
-    // in the block beside it.
+    // in a block that takes one: on through the empty pieces after it to the line's next text,
+    // else back through those before it.
     QTextCursor cursor = textCursor();
     if (cursor.hasSelection() || !MemoPieces::TakesNoRow(cursor.block()))
         return;
-    while (MemoPieces::TakesNoRow(cursor.block())) {
-        const QTextBlock block = cursor.block();
-        if (MemoPieces::Continues(block.next()))
-            cursor.setPosition(block.next().position());
-        else if (MemoPieces::Continues(block))
-            cursor.setPosition(block.position() - 1);
-        else
-            break;
+    QTextBlock ahead = cursor.block();
+    while (MemoPieces::TakesNoRow(ahead) && MemoPieces::Continues(ahead.next()))
+        ahead = ahead.next();
+    if (!MemoPieces::TakesNoRow(ahead)) {
+        cursor.setPosition(ahead.position());
+    } else {
+        QTextBlock back = cursor.block();
+        while (MemoPieces::TakesNoRow(back) && MemoPieces::Continues(back))
+            back = back.previous();
+        cursor.setPosition(back.position() + back.length() - 1);
     }
     setTextCursor(cursor);
 }

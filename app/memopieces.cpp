@@ -109,7 +109,7 @@ void InsertWholeLines(QTextCursor &cursor, QStringView text)
 {
     if (text.isEmpty())
         return;
-    if (Continues(cursor.block())) {
+    if (Marked(cursor.block())) {
         const qsizetype separator = NextSeparator(text, 0);
         if (separator == text.size()) {
             cursor.insertText(text.toString());
@@ -124,10 +124,14 @@ void InsertWholeLines(QTextCursor &cursor, QStringView text)
 
 } // namespace
 
+bool Marked(const QTextBlock &block)
+{
+    return block.isValid() && block.blockFormat().boolProperty(ContinuesLine);
+}
+
 bool Continues(const QTextBlock &block)
 {
-    return block.isValid() && block.position() > 0
-        && block.blockFormat().boolProperty(ContinuesLine);
+    return block.position() > 0 && Marked(block);
 }
 
 bool TakesNoRow(const QTextBlock &block)
@@ -229,7 +233,8 @@ int DocumentPosition(const std::vector<int> &softBreaks, qsizetype offset)
 
 KeepMarks::KeepMarks(QTextDocument *document, int from, int to) : m_document(document)
 {
-    if (!HasPieces(document))
+    m_active = HasPieces(document);
+    if (!m_active)
         return;
     // The separators before the blocks the range starts and ends in, and those of the
     // blocks around them: the ones an edit of the range can leave with another's format.
@@ -254,6 +259,13 @@ KeepMarks::KeepMarks(QTextDocument *document, int from, int to) : m_document(doc
 
 void KeepMarks::Restore(QTextCursor &edit)
 {
+    // A removal from the start of the text leaves the first block with the format of the one
+    // it reached into; the first block continues no line, and one split from it must not.
+    const QTextBlock first = m_document->firstBlock();
+    if (m_active && Marked(first)) {
+        QTextCursor start(first);
+        start.setBlockFormat(LineStart(first.blockFormat()));
+    }
     for (const Mark &mark : m_marks) {
         const int separator = mark.before.position();
         if (mark.after.position() != separator + 1

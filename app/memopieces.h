@@ -29,6 +29,9 @@ constexpr qsizetype LongestWholeLine = 2 * PieceChars;
 
 // The block continues the line of the block before it.
 bool Continues(const QTextBlock &block);
+// The block has the mark of a continuing block: true of one that continues its line, and of
+// a first block that an edit left with the mark (whose split would copy it).
+bool Marked(const QTextBlock &block);
 // The block is empty and its line shows in another (an edit emptied a piece, or the start of
 // a line before its pieces): it takes no row. A line of empty blocks only shows in its first.
 bool TakesNoRow(const QTextBlock &block);
@@ -73,6 +76,8 @@ private:
         bool continues;
     };
     QTextDocument *m_document;
+    // The document has pieces: without, there are no marks to keep.
+    bool m_active = false;
     std::vector<Mark> m_marks;
 };
 

@@ -246,8 +246,23 @@ void benchLongParagraph()
     QByteArray paragraph;
     while (paragraph.size() < (2 << 20))
         paragraph += "memo of short words, one paragraph ";
-    writeFile(HomeSandbox::path(u"memo.txt"_s), paragraph);
+    const QString memoPath = HomeSandbox::path(u"memo.txt"_s);
+    writeFile(memoPath, paragraph);
     std::printf("one paragraph of %.1f MB\n", double(paragraph.size()) / (1 << 20));
+
+    // Until the window shows the paragraph: its first lines laid out and painted.
+    std::unique_ptr<TMainForm> shownForm;
+    const double shown = medianMs(3, [&] {
+        shownForm = std::make_unique<TMainForm>();
+        shownForm->resize(800, 800);
+        shownForm->Memo->setGeometry(shownForm->rect());
+        shownForm->show();
+        if (!QTest::qWaitForWindowExposed(shownForm.get()))
+            qFatal("the memo window was not shown");
+        shownForm->repaint();
+    }, [&] { shownForm.reset(); writeFile(memoPath, paragraph); });
+    shownForm.reset();
+    printRow("start-up, shown", shown, "read of the file", medianMs(3, [&] { readFile(memoPath); }));
 
     TMainForm form;
     form.resize(800, 800);

@@ -70,9 +70,11 @@ void placeCaret(QPlainTextEdit &memo, int position)
     memo.setTextCursor(cursor);
 }
 
-// No piece parts a surrogate pair, and a block takes a row unless it is an empty piece.
+// No piece parts a surrogate pair, a block takes a row unless it is an empty piece, and the
+// first block has no mark that a block split from it would copy.
 void verifyPieces(const QPlainTextEdit &memo)
 {
+    QVERIFY(!MemoPieces::Marked(memo.document()->firstBlock()));
     for (QTextBlock block = memo.document()->begin(); block.isValid(); block = block.next()) {
         const QString text = block.text();
         if (MemoPieces::Continues(block) && !text.isEmpty())
@@ -94,6 +96,8 @@ private slots:
     void keysAtAPieceEdge_data();
     void keysAtAPieceEdge();
     void backspaceThroughAWholePiece();
+    void emptyingTheLastPieces();
+    void removingFromTheStartOfTheText();
     void removingASelection_data();
     void removingASelection();
     void pasteAndInputMethodCommit_data();
@@ -234,6 +238,44 @@ void TestMemoPieces::backspaceThroughAWholePiece()
     QString expected = text;
     expected.remove(offset - keys, keys);
     QCOMPARE(memoText(*m_memo), expected);
+    verifyPieces(*m_memo);
+}
+
+// The text of a line's last two pieces deleted, one after the other, each selected exactly:
+// the empty pieces take no row, and the caret stays where the text now ends.
+void TestMemoPieces::emptyingTheLastPieces()
+{
+    const QString text = wordsMemo();
+    SetMemoText(m_memo.get(), text);
+    for (const int block : {2, 3}) {
+        QTextCursor cursor = m_memo->textCursor();
+        cursor.setPosition(blockPosition(*m_memo, block, 0));
+        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        m_memo->setTextCursor(cursor);
+        QTest::keyClick(m_memo.get(), Qt::Key_Delete);
+        QVERIFY(m_memo->textCursor().block().isVisible());
+        verifyPieces(*m_memo);
+    }
+    // The line is its first piece now.
+    const qsizetype end = firstEdge(*m_memo).offset;
+    QCOMPARE(memoText(*m_memo), text.first(end) + text.sliced(text.lastIndexOf(u'\n')));
+    QTest::keyClick(m_memo.get(), Qt::Key_Z);
+    QCOMPARE(memoText(*m_memo), text.first(end) + u'z' + text.sliced(text.lastIndexOf(u'\n')));
+}
+
+// A memo that starts with a long line, its start deleted into the second piece: the first
+// block keeps no mark, so a line broken off it is a line of its own.
+void TestMemoPieces::removingFromTheStartOfTheText()
+{
+    const QString text = u"word "_s.repeated(2000);
+    SetMemoText(m_memo.get(), text);
+    QTextCursor cursor = m_memo->textCursor();
+    cursor.setPosition(blockPosition(*m_memo, 1, 10), QTextCursor::KeepAnchor);
+    m_memo->setTextCursor(cursor);
+    const qsizetype removed = memoOffset(*m_memo, cursor.selectionEnd());
+    QTest::keyClick(m_memo.get(), Qt::Key_Delete);
+    QTest::keyClick(m_memo.get(), Qt::Key_Return);
+    QCOMPARE(memoText(*m_memo), u'\n' + text.sliced(removed));
     verifyPieces(*m_memo);
 }
 
@@ -472,7 +514,7 @@ void TestMemoPieces::randomEditsKeepTheText()
     for (int step = 0; step < 120; ++step) {
         const qsizetype at = offset();
         const qsizetype length = std::min<qsizetype>(random.bounded(1, 6000), model.size() - at);
-        const int kind = random.bounded(8);
+        const int kind = random.bounded(9);
         QString inserted;
         switch (kind) {
         case 0: // a letter
@@ -511,6 +553,20 @@ void TestMemoPieces::randomEditsKeepTheText()
             QTest::keySequence(m_memo.get(), QKeySequence::Cut);
             model.remove(at, length);
             break;
+        case 8: { // a block's text exactly, deleted: a piece emptied
+            const QTextBlock block =
+                m_memo->document()->findBlockByNumber(random.bounded(m_memo->blockCount()));
+            if (block.length() == 1)
+                break;
+            QTextCursor cursor = m_memo->textCursor();
+            cursor.setPosition(block.position());
+            cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+            m_memo->setTextCursor(cursor);
+            const qsizetype from = memoOffset(*m_memo, cursor.selectionStart());
+            model.remove(from, memoOffset(*m_memo, cursor.selectionEnd()) - from);
+            QTest::keyClick(m_memo.get(), Qt::Key_Delete);
+            break;
+        }
         case 7: // lines pasted, sometimes a long one, over a selection
             inserted = random.bounded(3) == 0 ? u"p\n"_s + u"pasted "_s.repeated(1500) + u"\nq"_s
                                               : u"a\nb"_s;
