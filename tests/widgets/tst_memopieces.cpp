@@ -470,8 +470,11 @@ void TestMemoPieces::readOutInStepsJoinsThePieces()
 void TestMemoPieces::randomEditsKeepTheText_data()
 {
     QTest::addColumn<quint32>("seed");
-    for (quint32 seed = 1; seed <= 8; ++seed)
-        QTest::addRow("seed %u", seed) << seed;
+    QTest::addColumn<int>("steps");
+    // The soak (VELMORA_SOAK=1) runs many more, longer.
+    const bool soak = qEnvironmentVariableIsSet("VELMORA_SOAK");
+    for (quint32 seed = 1; seed <= (soak ? 400u : 8u); ++seed)
+        QTest::addRow("seed %u", seed) << seed << (soak ? 400 : 120);
 }
 
 // Edits of every kind at random places, most of them near a piece's edge, each checked against
@@ -480,6 +483,7 @@ void TestMemoPieces::randomEditsKeepTheText_data()
 void TestMemoPieces::randomEditsKeepTheText()
 {
     QFETCH(quint32, seed);
+    QFETCH(int, steps);
     QRandomGenerator random(seed);
     const QString first = u"top\n"_s + u"some words "_s.repeated(1200) + u"\nmiddle\n"_s
         + QString(9000, u'x') + u"\n\nend "_s.repeated(2500);
@@ -511,10 +515,10 @@ void TestMemoPieces::randomEditsKeepTheText()
         m_memo->setTextCursor(cursor);
     };
 
-    for (int step = 0; step < 120; ++step) {
+    for (int step = 0; step < steps; ++step) {
         const qsizetype at = offset();
         const qsizetype length = std::min<qsizetype>(random.bounded(1, 6000), model.size() - at);
-        const int kind = random.bounded(9);
+        const int kind = random.bounded(10);
         QString inserted;
         switch (kind) {
         case 0: // a letter
@@ -565,6 +569,15 @@ void TestMemoPieces::randomEditsKeepTheText()
             const qsizetype from = memoOffset(*m_memo, cursor.selectionStart());
             model.remove(from, memoOffset(*m_memo, cursor.selectionEnd()) - from);
             QTest::keyClick(m_memo.get(), Qt::Key_Delete);
+            break;
+        }
+        case 9: { // an input method's commit over a selection, sometimes breaking a line
+            inserted = random.bounded(2) ? u"\u65e5\n\u672c"_s : u"\u65e5\u672c"_s;
+            select(at, at + length / 8);
+            QInputMethodEvent commit;
+            commit.setCommitString(inserted);
+            QApplication::sendEvent(m_memo.get(), &commit);
+            model.replace(at, length / 8, inserted);
             break;
         }
         case 7: // lines pasted, sometimes a long one, over a selection
