@@ -300,7 +300,11 @@ void SetMemoText(QPlainTextEdit *memo, const QString &text)
     const bool undo = document->isUndoRedoEnabled();
     document->setUndoRedoEnabled(false);
     QTextCursor cursor(document);
+    // One edit: the editor then lays the pieces out as they come into view, not each as it is
+    // inserted.
+    cursor.beginEditBlock();
     MemoPieces::Insert(cursor, text);
+    cursor.endEditBlock();
     document->setUndoRedoEnabled(undo);
     document->setModified(false);
     memo->moveCursor(QTextCursor::Start);
