@@ -129,8 +129,14 @@ QString fromEditorText(QString raw)
 
 QByteArray toBytes(const QString &text)
 {
+    QByteArray bytes = AnsiText::encode(text);
+    // Kept bytes FF FE or FE FF first (a text that starts with those two private-use
+    // characters, typed or pasted) would read back as UTF-16, and the text would be lost:
+    // such a text is written as UTF-8.
+    if (bytes.startsWith("\xff\xfe") || bytes.startsWith("\xfe\xff"))
+        bytes = text.toUtf8();
     // The breaks are added to the bytes, where no byte of a longer character is an LF.
-    return withCrLfBreaks(AnsiText::encode(text));
+    return withCrLfBreaks(bytes);
 }
 
 bool exists(const QString &fileName)

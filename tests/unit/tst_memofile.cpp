@@ -178,6 +178,12 @@ void TestMemoFile::writes_data()
                            << QByteArray("\x81\xa1\x83\x67\x83\x8c\x83\x43\r\n\x81\x40\x8d\xb6");
     QTest::newRow("kept undecodable byte") << u"a"_s + QChar(0xF780) + u"\n"_s
                                            << QByteArray("a\x80\r\n");
+    // Kept bytes that would start the file as a UTF-16 mark: read back as UTF-16, the text
+    // would be lost.
+    QTest::newRow("kept bytes FF FE first as UTF-8")
+        << u"\uf7ff\uf7fe"_s << u"\uf7ff\uf7fe"_s.toUtf8();
+    QTest::newRow("kept bytes FE FF first as UTF-8")
+        << u"\uf7fe\uf7ff\nx"_s << u"\uf7fe\uf7ff\r\nx"_s.toUtf8();
     // One character outside CP932 makes the whole file UTF-8, so nothing is lost.
     QTest::newRow("outside CP932 as UTF-8") << u"漢字\n한글 😀"_s
                                             << u"漢字\r\n한글 😀"_s.toUtf8();
