@@ -2,7 +2,6 @@
 
 #include <QFont>
 #include <QFontDatabase>
-#include <QHash>
 #include <QStringList>
 
 #include <algorithm>
@@ -39,18 +38,12 @@ bool IsInstalled(const QStringList &families, const QString &family)
     });
 }
 
-// Each Windows face name that is not installed, with the family that renders it.
-QHash<QString, QString> &RenderingFamilies()
-{
-    static QHash<QString, QString> families;
-    return families;
-}
-
 } // namespace
 
 QString RenderingFamily(const QString &family)
 {
-    return RenderingFamilies().value(family, family);
+    // The first substitute (Qt keeps it in lower case, and matches families in any case).
+    return QFont::substitute(family);
 }
 
 void SubstituteWindowsFaceNames()
@@ -65,7 +58,5 @@ void SubstituteWindowsFaceNames()
             if (IsInstalled(families, family))
                 installed << family;
         QFont::insertSubstitutions(face.windowsName, installed);
-        if (!installed.isEmpty())
-            RenderingFamilies().insert(face.windowsName, installed.front());
     }
 }

@@ -63,6 +63,17 @@ int blockPosition(const QPlainTextEdit &memo, int block, int plus)
     return memo.document()->findBlockByNumber(block).position() + plus;
 }
 
+// Undo all takes the memo back to `first`, redo all forward to `last`.
+void verifyUndoAndRedoAll(QPlainTextEdit &memo, const QString &first, const QString &last)
+{
+    while (memo.document()->isUndoAvailable())
+        memo.undo();
+    QCOMPARE(memoText(memo), first);
+    while (memo.document()->isRedoAvailable())
+        memo.redo();
+    QCOMPARE(memoText(memo), last);
+}
+
 void placeCaret(QPlainTextEdit &memo, int position)
 {
     QTextCursor cursor = memo.textCursor();
@@ -211,13 +222,7 @@ void TestMemoPieces::keysAtAPieceEdge()
     QTest::keyClick(m_memo.get(), Qt::Key_Z);
     expected.insert(edge.offset - removedBefore + inserted.size(), u'z');
     QCOMPARE(memoText(*m_memo), expected);
-
-    while (m_memo->document()->isUndoAvailable())
-        m_memo->undo();
-    QCOMPARE(memoText(*m_memo), text);
-    while (m_memo->document()->isRedoAvailable())
-        m_memo->redo();
-    QCOMPARE(memoText(*m_memo), expected);
+    verifyUndoAndRedoAll(*m_memo, text, expected);
 }
 
 // Holding Backspace from the end of a piece to the line's start empties the piece: it takes
@@ -593,13 +598,7 @@ void TestMemoPieces::randomEditsKeepTheText()
                  qPrintable(u"step %1, edit %2 at %3"_s.arg(step).arg(kind).arg(at)));
         verifyPieces(*m_memo);
     }
-    const QString last = model;
-    while (m_memo->document()->isUndoAvailable())
-        m_memo->undo();
-    QCOMPARE(memoText(*m_memo), first);
-    while (m_memo->document()->isRedoAvailable())
-        m_memo->redo();
-    QCOMPARE(memoText(*m_memo), last);
+    verifyUndoAndRedoAll(*m_memo, first, model);
 }
 
 QTEST_MAIN(TestMemoPieces)
