@@ -34,11 +34,10 @@ TMainForm::TMainForm(QWidget *parent)
 {
     // Set before the creation handler runs, which may already reach the window through it.
     MainForm = this;
+    // The window's face (the buttons', and the memo's until the settings give it its own) by
+    // the family that renders it, from the window description's first line on.
+    KeepRenderingFamily(this);
     m_ui->setupUi(this);
-    // The window's face (the buttons') by the family that renders it.
-    QFont face = font();
-    face.setFamily(RenderingFamily(face.family()));
-    setFont(face);
     // Read here rather than by the window description: Qt's own reader would first look
     // through every image plugin installed, at every start.
     setWindowIcon(IconFile::load(u":/icons/memo.ico"_s));

@@ -1,5 +1,6 @@
 #include "memoedit.h"
 
+#include "japanesefonts.h"
 #include "memopieces.h"
 
 #include <QAction>
@@ -39,6 +40,9 @@ bool TypesText(QKeyEvent *event)
 
 MemoEdit::MemoEdit(QWidget *parent) : QPlainTextEdit(parent)
 {
+    // Its face may be given by a Windows face name (by the window description, by the
+    // settings).
+    KeepRenderingFamily(this);
     connect(document(), &QTextDocument::contentsChange, this,
             [this](int position, int, int charsAdded) { UpdateRows(position, charsAdded); });
 }

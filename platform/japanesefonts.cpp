@@ -1,8 +1,10 @@
 #include "japanesefonts.h"
 
 #include <QFont>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QStringList>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -38,6 +40,30 @@ bool IsInstalled(const QStringList &families, const QString &family)
     });
 }
 
+// Sets a watched widget's face again in the family that renders it, at every change. The
+// filter runs before the widget's own handler, which then sees the installed family.
+class RenderingFamilyKeeper : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FontChange) {
+            auto *widget = static_cast<QWidget *>(watched);
+            QFont face = widget->font();
+            const QString family = RenderingFamily(face.family());
+            // Once set, the family is its own rendering family: no second round.
+            if (family.compare(face.family(), Qt::CaseInsensitive) != 0) {
+                face.setFamily(family);
+                widget->setFont(face);
+            }
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 QString RenderingFamily(const QString &family)
@@ -59,4 +85,9 @@ void SubstituteWindowsFaceNames()
                 installed << family;
         QFont::insertSubstitutions(face.windowsName, installed);
     }
+}
+
+void KeepRenderingFamily(QWidget *widget)
+{
+    widget->installEventFilter(new RenderingFamilyKeeper(widget));
 }

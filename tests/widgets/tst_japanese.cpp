@@ -22,6 +22,7 @@ private slots:
     void initTestCase();
     void faceNames_data();
     void faceNames();
+    void keptFacesRenderWithTheInstalledFamily();
     void standardMenusInJapanese();
 };
 
@@ -58,6 +59,30 @@ void TestJapanese::faceNames()
     // The family the program sets in its place, which Qt finds without looking for the name.
     QCOMPARE(RenderingFamily(name).toLower(), QFontInfo(font).family().toLower());
     QCOMPARE(RenderingFamily(u"DejaVu Sans"_s), u"DejaVu Sans"_s);
+}
+
+// A window description sets the Windows names on a window and then on widgets made inside it.
+void TestJapanese::keptFacesRenderWithTheInstalledFamily()
+{
+    QWidget window;
+    KeepRenderingFamily(&window);
+    window.setFont(QFont(u"ＭＳ Ｐゴシック"_s, 9));
+    QCOMPARE(window.font().family().toLower(), RenderingFamily(u"ＭＳ Ｐゴシック"_s).toLower());
+    QCOMPARE(window.font().pointSize(), 9);
+
+    // Made afterwards, an editor inherits the installed family, and so does its document.
+    auto *editor = new QPlainTextEdit(&window);
+    QCOMPARE(editor->font().family(), window.font().family());
+    KeepRenderingFamily(editor);
+    editor->setFont(QFont(u"ＭＳ ゴシック"_s, 10));
+    QCOMPARE(editor->font().family().toLower(), RenderingFamily(u"ＭＳ ゴシック"_s).toLower());
+    QCOMPARE(editor->document()->defaultFont().family(), editor->font().family());
+    QCOMPARE(QFontInfo(editor->font()).family().toLower(), editor->font().family().toLower());
+
+    // An installed family is kept as it was set.
+    editor->setFont(QFont(u"DejaVu Sans"_s, 11));
+    QCOMPARE(editor->font().family(), u"DejaVu Sans"_s);
+    QCOMPARE(editor->font().pointSize(), 11);
 }
 
 void TestJapanese::standardMenusInJapanese()
