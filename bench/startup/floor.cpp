@@ -3,29 +3,64 @@
 // timer, nothing else: what Velmora costs beyond this is its own. Given a memo file, it shows
 // that file's text, read and decoded as Velmora reads it, so that a large memo's start is
 // measured against the least a Qt memo does with the same text.
+//
+// With --japanese it also draws what a Japanese memo cannot do without: the text in the memo's
+// default face and two buttons captioned in the window's face, both Japanese Gothic found as
+// Velmora finds them. Japanese glyphs cost a Qt program memory and time of their own (the font
+// files' pages, the hinter's analysis of each face), which a floor of one Latin word leaves out.
+//   bench_floor [--japanese] [MEMO]
+#include "japanesefonts.h"
 #include "memofile.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QFont>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWidget>
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// The window's face and the memo's default face, at their default sizes.
+void UseJapaneseFaces(QWidget &window, QPlainTextEdit &editor)
+{
+    SubstituteWindowsFaceNames();
+    QFont form(RenderingFamily(u"ＭＳ Ｐゴシック"_s));
+    form.setPointSize(9);
+    window.setFont(form);
+    QFont memo(RenderingFamily(u"ＭＳ ゴシック"_s));
+    memo.setPointSize(10);
+    editor.setFont(memo);
+    int right = window.width() - 20;
+    for (const QString &caption : {u"終了(&E)"_s, u"設定(&C)"_s}) {
+        auto *button = new QPushButton(caption, &window);
+        button->setGeometry(right - 57, window.height() - 46, 57, 25);
+        right -= 60;
+    }
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
+    QStringList arguments = application.arguments().mid(1);
+    const bool japanese = arguments.removeAll(u"--japanese"_s) > 0;
 
     QWidget window(nullptr, Qt::Window | Qt::FramelessWindowHint);
     window.setWindowTitle(u"Velmora floor"_s);
     window.setGeometry(550, 228, 423, 343);
     auto *editor = new QPlainTextEdit(&window);
     editor->setGeometry(window.rect());
-    if (argc > 1) {
-        QFile memo(QString::fromLocal8Bit(argv[1]));
+    if (japanese)
+        UseJapaneseFaces(window, *editor);
+    if (!arguments.isEmpty()) {
+        QFile memo(arguments.first());
         if (!memo.open(QIODevice::ReadOnly))
             return 1;
         editor->setPlainText(MemoFile::fromBytes(memo.readAll()).text);

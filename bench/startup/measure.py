@@ -5,7 +5,8 @@ For each program: the time from exec to its window being mapped (runs alternate 
 programs, so that a passing load falls on all alike), RSS and PSS a few seconds after the
 window appeared, and the CPU time and voluntary context switches (wakeups) of all its threads
 over an idle spell with its text area focused. Prints one table; the figures of the programs
-given with --ours are also shown as ratios to the one given with --floor.
+given with --ours are also shown as ratios to the one given with --floor. A floor given with
+--other-floor is measured alike and compared only with the program --compare pairs it with.
 
 Runs beside a window manager that reparents top-level windows (IceWM on Xvfb here); the
 programs are told apart by the _NET_WM_PID of their windows.
@@ -364,22 +365,37 @@ idle: all threads over {args.idle:g} s from {args.rest:g} s after its text was f
         f"{p.label}: {floor_of(p, programs).label}" for p in programs if p.kind == "ours")}),
   measured in this run""")
     for program in programs:
-        if program.kind != "ours" or not program.mappings:
-            continue
-        floor = floor_of(program, programs).mappings
-        beyond = sorted(((size - floor.get(name, 0), name)
-                         for name, size in program.mappings.items()), reverse=True)
-        print(f"\nPSS of {program.label} beyond its floor, largest mappings (first run, KiB): " +
-              ", ".join(f"{os.path.basename(name)} +{kib}" for kib, name in beyond[:5] if kib > 0))
+        if program.kind == "ours" and program.mappings:
+            print_pss_beyond(program, floor_of(program, programs), "its floor")
+    by_label = {program.label: program for program in programs}
+    for ours_label, floor_label in args.compare:
+        ours, floor = by_label[ours_label], by_label[floor_label]
+        ratios = [cell(v, f, d, True) if i in (0, 3, 4, 5, 6, 7) else None
+                  for i, (v, f, d) in enumerate(zip(figures(ours), figures(floor), digits))]
+        names = ["start-up", None, None, "CPU", "RSS", "PSS", "idle CPU", "idle wakeups"]
+        print(f"\n{ours.label} against {floor.label}: " +
+              ", ".join(f"{name} {ratio}" for name, ratio in zip(names, ratios) if name))
+        print_pss_beyond(ours, floor, floor.label)
+
+
+def print_pss_beyond(program, floor, floor_name):
+    beyond = sorted(((size - floor.mappings.get(name, 0), name)
+                     for name, size in program.mappings.items()), reverse=True)
+    print(f"\nPSS of {program.label} beyond {floor_name}, largest mappings (first run, KiB): " +
+          ", ".join(f"{os.path.basename(name)} +{kib}" for kib, name in beyond[:5] if kib > 0))
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    for kind in ("floor", "ours", "peer"):
+    for kind in ("floor", "other-floor", "ours", "peer"):
         parser.add_argument(f"--{kind}", nargs=3, action="append", default=[],
                             metavar=("LABEL", "PREPARE", "COMMAND"),
                             help="a program: its label, a shell command run before each start "
                                  "(may be empty), and its command line")
+    parser.add_argument("--compare", nargs=2, action="append", default=[],
+                        metavar=("OURS", "FLOOR"),
+                        help="also show the program labelled OURS as ratios to the other "
+                             "floor labelled FLOOR")
     parser.add_argument("--runs", type=int, default=9)
     parser.add_argument("--idle", type=float, default=30.0)
     parser.add_argument("--settle", type=float, default=2.0)
@@ -390,8 +406,12 @@ def main():
     if not args.floor:
         parser.error("give at least one --floor")
 
-    programs = [Program(kind, *entry) for kind in ("floor", "ours", "peer")
-                for entry in getattr(args, kind)]
+    programs = [Program(kind, *entry) for kind in ("floor", "other-floor", "ours", "peer")
+                for entry in getattr(args, kind.replace("-", "_"))]
+    labels = {program.label for program in programs}
+    for pair in args.compare:
+        if not set(pair) <= labels:
+            parser.error(f"--compare names a program not given: {pair}")
     display = XDisplay()
     try:
         measure_startup(programs, display, args)
