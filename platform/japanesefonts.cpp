@@ -1,7 +1,7 @@
 #include "japanesefonts.h"
 
-#include <QFont>
 #include <QEvent>
+#include <QFont>
 #include <QFontDatabase>
 #include <QStringList>
 #include <QWidget>
