@@ -9,7 +9,7 @@
 class QTextDocument;
 
 // Reads a document's raw text out (paragraphs separated by U+2029, as toRawText gives it, the
-// pieces of a long line joined: memopieces.h) a few million characters at a time, each step a
+// pieces of a long line joined: memopieces.h) half a million characters at a time, each step a
 // turn of the event loop, so that reading out a memo of a hundred megabytes never holds up a
 // key. Reading the whole text at once walks millions of fragments, which took 0.4 s for a
 // 100 MB memo.
@@ -23,8 +23,9 @@ public:
     // A text of up to this many characters (a memo of about ten megabytes) is read at once,
     // with the document's own read-out, in a few milliseconds.
     static constexpr qsizetype AtOnceChars = 8 << 20;
-    // A longer one is read this many characters at a step (some 30 ms each).
-    static constexpr qsizetype StepChars = 2 << 20;
+    // A longer one is read this many characters at a step: about 10 ms each, so that a key
+    // waits no longer than that (2 M characters took some 35 ms a step).
+    static constexpr qsizetype StepChars = 512 << 10;
 
     // `done` gets the text once it is read out; the sizes are for the tests. Owned by
     // `parent`.
