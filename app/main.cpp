@@ -34,8 +34,8 @@ TMainForm::TMainForm(QWidget *parent)
 {
     // Set before the creation handler runs, which may already reach the window through it.
     MainForm = this;
-    // The window's face (the buttons', and the memo's until the settings give it its own) by
-    // the family that renders it, from the window description's first line on.
+    // The window's face (the buttons', and the one the memo is made with) by the family that
+    // renders it, from the window description's first line on.
     KeepRenderingFamily(this);
     m_ui->setupUi(this);
     // Read here rather than by the window description: Qt's own reader would first look
