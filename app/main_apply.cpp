@@ -1,7 +1,6 @@
 // Applying the settings to the memo window.
 #include "main.h"
 
-#include "japanesefonts.h"
 
 #include "cfg.h"
 #include "inifile.h"
@@ -71,7 +70,7 @@ void TMainForm::Update_Setting(bool FromDialog)
     QFont font = Memo->font();
     setPointSize(font, MemoSettings.FT_SIZE);
     if (!MemoSettings.FT_NAME.isEmpty())
-        font.setFamily(RenderingFamily(FontFaceName(MemoSettings.FT_NAME)));
+        font.setFamily(FontFaceName(MemoSettings.FT_NAME));
     Memo->setFont(font);
 
     // The autosave interval.

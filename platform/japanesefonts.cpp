@@ -41,7 +41,8 @@ bool IsInstalled(const QStringList &families, const QString &family)
 }
 
 // Sets a watched widget's face again in the family that renders it, at every change. The
-// filter runs before the widget's own handler, which then sees the installed family.
+// filter runs before the widget's own handler: the widget handles the change to the installed
+// family only, and lays its text out once.
 class RenderingFamilyKeeper : public QObject
 {
 public:
@@ -58,6 +59,8 @@ protected:
             if (family.compare(face.family(), Qt::CaseInsensitive) != 0) {
                 face.setFamily(family);
                 widget->setFont(face);
+                // The widget has handled that change; the one to the name is past.
+                return true;
             }
         }
         return false;
