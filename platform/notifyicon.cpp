@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -50,6 +51,7 @@ private:
     bool hasXEmbedWindow() const;
     QWidget *xEmbedWindow() const;
     void onActivated(ActivationReason reason);
+    void frontIfAwaited();
     void post(int mouseMessage);
 
     QWidget *const m_window;
@@ -57,6 +59,8 @@ private:
     const uint32_t m_callbackMessage;
     // The host draws the menu: a right click only brings the window to the front.
     bool m_hostDrawsMenu = false;
+    // The host opened the menu and none of the program's windows has had the keyboard since.
+    bool m_frontAwaited = false;
 };
 
 NotifyIcon::NotifyIcon(const NotifyIconData &data, bool statusNotifierItem, QObject *parent)
@@ -81,8 +85,24 @@ NotifyIcon::NotifyIcon(const NotifyIconData &data, bool statusNotifierItem, QObj
     if (statusNotifierItem && data.hostMenu) {
         setContextMenu(data.hostMenu);
         m_hostDrawsMenu = true;
-        connect(data.hostMenu, &QMenu::aboutToShow, this,
-                [this] { post(TrayMessages::WM_LBUTTONUP); });
+        connect(data.hostMenu, &QMenu::aboutToShow, this, [this] {
+            m_frontAwaited = !QGuiApplication::focusWindow();
+            post(TrayMessages::WM_LBUTTONUP);
+        });
+        // GNOME Shell holds the keyboard while its menu is open and refuses the window then
+        // (it only marks it as wanting attention); its AppIndicator extension opens the menu
+        // on a single left click. The window comes forward once the menu has closed, unless
+        // one of the program's windows has had the keyboard since, or an item was chosen: its
+        // own window comes. Qt triggers a chosen item a turn of the event loop after the host
+        // tells of the click, which the host does before it tells of the closing: the check
+        // waits a turn too.
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *focus) {
+            if (focus)
+                m_frontAwaited = false;
+        });
+        connect(data.hostMenu, &QMenu::triggered, this, [this] { m_frontAwaited = false; });
+        connect(data.hostMenu, &QMenu::aboutToHide, this, &NotifyIcon::frontIfAwaited,
+                Qt::QueuedConnection);
     }
 }
 
@@ -162,6 +182,12 @@ void NotifyIcon::onActivated(ActivationReason reason)
         post(TrayMessages::WM_LBUTTONUP);
     else
         post(TrayMessages::FromActivation(reason));
+}
+
+void NotifyIcon::frontIfAwaited()
+{
+    if (std::exchange(m_frontAwaited, false))
+        post(TrayMessages::WM_LBUTTONUP);
 }
 
 void NotifyIcon::post(int mouseMessage)

@@ -25,9 +25,16 @@ mkdir -p "$E2E_OUT"
 # The memo keeps generations of memo.txt in the state folder: the test's own, not the user's.
 export XDG_STATE_HOME=$E2E_WORK/state
 
+# Sessions started with setsid (a compositor, its bus and what the bus started), ended whole.
+E2E_SESSIONS=()
+
 e2e_cleanup() {
   [ -n "$MEMO_PID" ] && kill -9 "$MEMO_PID" 2>/dev/null
   [ -n "$OTHER_PID" ] && kill "$OTHER_PID" 2>/dev/null
+  local session
+  for session in "${E2E_SESSIONS[@]}"; do
+    kill -- -"$session" 2>/dev/null
+  done
   desktop_stop
   rm -rf "$E2E_WORK"
 }

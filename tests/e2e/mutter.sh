@@ -12,7 +12,7 @@ source "$(dirname "$0")/lib.sh"
 mutter_start() {
   XDG_RUNTIME_DIR=$E2E_WORK/runtime setsid dbus-run-session -- \
     mutter --headless --wayland --virtual-monitor 1280x800 >"$E2E_WORK/mutter.log" 2>&1 &
-  DESKTOP_PIDS+=($!)
+  E2E_SESSIONS+=($!)
   wait_for 20 grep -q 'public X11 display' "$E2E_WORK/mutter.log" || {
     echo "mutter did not start" >&2; cat "$E2E_WORK/mutter.log" >&2; return 1; }
   export DISPLAY
