@@ -49,6 +49,8 @@ public:
     // The autosave's text is being read out of a large memo, a step at each turn of the event
     // loop.
     bool IsReadingOut() const;
+    // A save handed to the saving thread has not been reported yet.
+    bool IsSaving() const;
 
     QPlainTextEdit *Memo = nullptr;
     QPushButton *Btn = nullptr;

@@ -143,6 +143,11 @@ bool TMainForm::IsReadingOut() const
     return m_readout && m_readout->IsRunning();
 }
 
+bool TMainForm::IsSaving() const
+{
+    return m_saver && m_saver->IsBusy();
+}
+
 void TMainForm::SaveMemoAtExit()
 {
     // After a failed load memo.txt still holds a text that the memo never had: neither it

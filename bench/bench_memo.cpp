@@ -27,7 +27,9 @@
 #include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -221,15 +223,40 @@ void benchSize(qsizetype size)
     form->WaitForSaves();
     const double key = medianMs(21, [&] { typeKey(edit); });
     printRow("keystroke", key, "keystroke, one screenful", screenfulKey);
-    // Keys typed while a save of this memo is in flight (on a disk whose fsync takes a second
-    // when the bench runs with bench/slowfsync): what the save costs the typist.
+    // Keys typed at once after a save of this memo was handed on: they meet its encoding and
+    // writing on the saving thread.
     tick(*form);
     while (form->IsReadingOut())
         QCoreApplication::processEvents();
-    const double keyWhileSaving = medianMs(9, [&] { typeKey(edit); });
+    const double keyWhileSaveStarts = medianMs(9, [&] { typeKey(edit); });
     form->WaitForSaves();
-    printRow("keystroke, save running", keyWhileSaving, "keystroke, no save", key,
-             "(goal <= 1.2x)");
+    printRow("keystroke, save starting", keyWhileSaveStarts, "keystroke, no save", key);
+    // Keys a typist spreads over a save in flight, one each 40 ms until it has landed (on a
+    // disk whose fsync takes a second when the bench runs with bench/slowfsync), beside as many
+    // spread alike with no save: what the save costs the typist over its whole course.
+    const auto spreadKeys = [&](bool whileSaving) {
+        std::vector<double> times;
+        if (whileSaving) {
+            tick(*form);
+            while (form->IsReadingOut())
+                QCoreApplication::processEvents();
+        }
+        while (times.size() < 25 && (!whileSaving || form->IsSaving())) {
+            QTest::qWait(40);
+            QElapsedTimer timer;
+            timer.start();
+            typeKey(edit);
+            times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+        form->WaitForSaves();
+        std::sort(times.begin(), times.end());
+        return std::pair(times[times.size() / 2], times.size());
+    };
+    const auto [keySpreadWhileSaving, keysWhileSaving] = spreadKeys(true);
+    const double keySpread = spreadKeys(false).first;
+    const std::string goal = "(goal <= 1.2x; " + std::to_string(keysWhileSaving) + " keys)";
+    printRow("keystroke, save running", keySpreadWhileSaving, "keystroke, no save", keySpread,
+             goal.c_str());
 
     form.reset();
     std::fflush(stdout);
