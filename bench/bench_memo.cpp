@@ -241,13 +241,13 @@ void benchSize(qsizetype size)
             while (form->IsReadingOut())
                 QCoreApplication::processEvents();
         }
-        while (times.size() < 25 && (!whileSaving || form->IsSaving())) {
+        do {
             QTest::qWait(40);
             QElapsedTimer timer;
             timer.start();
             typeKey(edit);
             times.push_back(double(timer.nsecsElapsed()) / 1e6);
-        }
+        } while (times.size() < 25 && (!whileSaving || form->IsSaving()));
         form->WaitForSaves();
         std::sort(times.begin(), times.end());
         return std::pair(times[times.size() / 2], times.size());
