@@ -59,7 +59,8 @@ private:
     const uint32_t m_callbackMessage;
     // The host draws the menu: a right click only brings the window to the front.
     bool m_hostDrawsMenu = false;
-    // The host opened the menu and none of the program's windows has had the keyboard since.
+    // The host opened the menu, and since then none of the program's windows has had the
+    // keyboard and no item was chosen.
     bool m_frontAwaited = false;
 };
 
