@@ -1,7 +1,6 @@
 // Applying the settings to the memo window.
 #include "main.h"
 
-
 #include "cfg.h"
 #include "inifile.h"
 #include "screensize.h"

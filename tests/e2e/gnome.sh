@@ -48,10 +48,7 @@ EOF
     echo "gnome-shell did not start" >&2; cat "$E2E_WORK/shell.log" >&2; return 1; }
   SHELL_BUS=$(cat "$E2E_WORK/bus")
   E2E_BUS=$SHELL_BUS
-  export DISPLAY
-  DISPLAY=$(grep -o 'public X11 display :[0-9]*' "$E2E_WORK/shell.log" | grep -o ':[0-9]*')
-  export XAUTHORITY
-  XAUTHORITY=$(ls "$E2E_WORK"/runtime/.mutter-Xwaylandauth.* | head -n1)
+  e2e_use_mutter_xwayland "$E2E_WORK/shell.log"
   wait_for 30 shell_true '!Main.layoutManager._startingUp' || {
     echo "gnome-shell did not finish starting" >&2; cat "$E2E_WORK/shell.log" >&2; return 1; }
   # A session starts in the overview, which hides the windows.
@@ -111,7 +108,7 @@ shell_screenshot() {
     -o /org/gnome/Shell/Screenshot -m org.gnome.Shell.Screenshot.Screenshot false false \
     "$E2E_OUT/$1.png" >/dev/null
 }
-dialog_win() { xdotool search --onlyvisible --name '【 設定パネル 】' 2>/dev/null | head -n1; }
+dialog_win() { window_of_pid "$MEMO_PID" '【 設定パネル 】'; }
 
 mkdir -p -m 700 "$E2E_WORK/runtime"
 export XDG_RUNTIME_DIR=$E2E_WORK/runtime

@@ -40,6 +40,14 @@ e2e_cleanup() {
 }
 trap e2e_cleanup EXIT
 
+# e2e_use_mutter_xwayland LOG: DISPLAY and XAUTHORITY name the Xwayland of the mutter (or
+# GNOME Shell) whose output is LOG, with its runtime folder in $E2E_WORK/runtime.
+e2e_use_mutter_xwayland() {
+  export DISPLAY XAUTHORITY
+  DISPLAY=$(grep -o 'public X11 display :[0-9]*' "$1" | grep -o ':[0-9]*')
+  XAUTHORITY=$(ls "$E2E_WORK"/runtime/.mutter-Xwaylandauth.* | head -n1)
+}
+
 e2e_begin() {
   desktop_start "$E2E_WORK" "${1:-1024x768}" && desktop_start_wm "$E2E_WORK" || exit 1
 }

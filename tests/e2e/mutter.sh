@@ -15,10 +15,7 @@ mutter_start() {
   E2E_SESSIONS+=($!)
   wait_for 20 grep -q 'public X11 display' "$E2E_WORK/mutter.log" || {
     echo "mutter did not start" >&2; cat "$E2E_WORK/mutter.log" >&2; return 1; }
-  export DISPLAY
-  DISPLAY=$(grep -o 'public X11 display :[0-9]*' "$E2E_WORK/mutter.log" | grep -o ':[0-9]*')
-  export XAUTHORITY
-  XAUTHORITY=$(ls "$E2E_WORK"/runtime/.mutter-Xwaylandauth.* | head -n1)
+  e2e_use_mutter_xwayland "$E2E_WORK/mutter.log"
   wait_for 20 wm_running
 }
 mkdir -p -m 700 "$E2E_WORK/runtime"
