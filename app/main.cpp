@@ -2,6 +2,7 @@
 
 #include "ui_main.h"
 
+#include "abruptexit.h"
 #include "application.h"
 #include "caretblink.h"
 #include "errorreport.h"
@@ -102,9 +103,11 @@ void TMainForm::FormCreate()
 void TMainForm::FormDestroy()
 {
     // No tick from here on: a tick while the exit save's failure box is open would open
-    // another box on top of it. Then the backup copy and the exit save; a failed save is
+    // another box on top of it. The exit save is this shutdown's, also should the window
+    // system go away meanwhile. Then the backup copy and the exit save; a failed save is
     // reported, and the shutdown goes on all the same.
     Timer->SetEnabled(false);
+    OnAbruptExit({});
     SaveMemoAtExit();
     RemoveTrayIcon();
     // Release the settings file; every write is already on disk.

@@ -86,6 +86,8 @@ private:
     void LoadMemo();
     void MemoSaved(const MemoSaveResult &result);
     void SaveMemoAtExit();
+    // The save when the window system went away and Qt ends the program (see abruptexit.h).
+    void SaveMemoWithoutDisplay();
 
     // Texts that reach memo.txt from elsewhere (main_sync.cpp).
     void WatchMemoFolder();

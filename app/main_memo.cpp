@@ -1,6 +1,8 @@
 // The memo's text in memo.txt: the start-up load, the autosave ticks and the exit save.
 #include "main.h"
 
+#include "abruptexit.h"
+#include "application.h"
 #include "errorreport.h"
 #include "filecopy.h"
 #include "hardlink.h"
@@ -19,6 +21,8 @@
 #include <QPlainTextEdit>
 #include <QSessionManager>
 #include <QTextDocument>
+
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -81,6 +85,8 @@ void TMainForm::LoadMemo()
     // The desktop session may end the program without an orderly shutdown: save first.
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this,
             [this](QSessionManager &) { SaveMemoAtExit(); });
+    // So may the window system, by going away: Qt then ends the program past its shutdown.
+    OnAbruptExit([this] { SaveMemoWithoutDisplay(); });
 
     Timer->SetEnabled(true);
 }
@@ -179,4 +185,23 @@ void TMainForm::SaveMemoAtExit()
     } catch (const EPlatformError &error) {
         ShowErrorReport(error);
     }
+}
+
+void TMainForm::SaveMemoWithoutDisplay()
+{
+    TApplication::NoteDisplayLost();
+    // As the ticks save, with no event loop left to run them: the saver's worker saves (the
+    // GUI thread is past its own end, see abruptexit.h) and the results are taken here. A
+    // save that finds someone else's text in memo.txt merges it into the memo, and the
+    // second round saves that; a failed save is tried once more.
+    m_readout->Cancel();
+    m_saver->WaitUntilIdle();
+    for (int round = 0; round < 2 && LastSavedText.Edited(); ++round) {
+        m_readout->Cancel();
+        SaveReadText(MemoPieces::RawText(Memo->document()));
+        m_saver->WaitUntilIdle();
+    }
+    if (!LastSavedText.Edited())
+        std::fputs("velmora: the window system went away; memo.txt holds the memo's text\n",
+                   stderr);
 }

@@ -13,6 +13,7 @@ QString TApplication::Title;
 namespace {
 
 bool endRequested = false;
+bool displayLost = false;
 
 } // namespace
 
@@ -59,4 +60,14 @@ void TApplication::TerminateOnSignal()
 bool TApplication::EndRequested()
 {
     return endRequested;
+}
+
+void TApplication::NoteDisplayLost()
+{
+    displayLost = true;
+}
+
+bool TApplication::DisplayLost()
+{
+    return displayLost;
 }

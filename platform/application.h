@@ -22,6 +22,11 @@ public:
     // (QCoreApplication::quit() does nothing before exec() or after it returned).
     static bool EndRequested();
 
+    // The window system went away while the program runs (see abruptexit.h): no box or
+    // notification is opened any more, their messages go to the standard error.
+    static void NoteDisplayLost();
+    static bool DisplayLost();
+
     // The program's title, the caption of its error reports. Kept apart from Qt's
     // applicationName, which names the X window class (velmora).
     static QString Title;

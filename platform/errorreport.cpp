@@ -9,7 +9,8 @@
 void ShowErrorReport(const QString &message)
 {
     // After a signal no one waits at the screen: a box would keep the program from ending.
-    if (TApplication::EndRequested()) {
+    // Without the window system there is no screen to open it on.
+    if (TApplication::EndRequested() || TApplication::DisplayLost()) {
         qWarning("velmora: %s", qUtf8Printable(ReadableFileNames(message)));
         return;
     }

@@ -1,6 +1,7 @@
 #include "notifyicon.h"
 
 #include "ansitext.h"
+#include "application.h"
 #include "nativebutton.h"
 #include "trayhosts.h"
 #include "traymessages.h"
@@ -305,6 +306,9 @@ bool Shell_NotifyIcon(NotifyIconMessage message, const NotifyIconData &data)
 
 bool ShowBalloon(const NotifyIconData &data, const QString &title, const QString &text)
 {
+    // Gone with the window system: the tray, and the bus of its notifications, likely too.
+    if (TApplication::DisplayLost())
+        return false;
     const NotifyIconSlot *slot = findSlot(data);
     QSystemTrayIcon *icon = slot ? slot->icon() : nullptr;
     if (!icon || !icon->isVisible() || !QSystemTrayIcon::supportsMessages())

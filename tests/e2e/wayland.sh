@@ -4,7 +4,8 @@
 # Xwayland by itself, stands at its settings' place and size with sway's rules from the
 # README, and its tray icon is a StatusNotifierItem whose menu the
 # panel shows; a panel that starts after the memo, or restarts, still gets the icon. Natively
-# on Wayland it says what it cannot do, and its tray works the same.
+# on Wayland it says what it cannot do, and its tray works the same. When sway exits, the memo
+# keeps what was typed.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/wayland_lib.sh"
 
@@ -84,5 +85,26 @@ check "... Activate with an activation token brings the memo to the front" \
 kill "$OTHER_PID"; OTHER_PID=
 wl_run python3 "$WL_CLIENT" click '終了(_E)'
 check "... and ends from there" e2e_memo_wait_exit 10
+
+# --- The session ends without asking its programs: sway exits and Xwayland with it. The memo
+# saves what was typed, also with the autosave off.
+ending=$WL_WORK/ending
+mkdir -p "$ending"
+printf 'before\r\n' >"$ending/memo.txt"
+cp "$memo/setting.ini" "$ending/setting.ini"
+wl_memo_start "$ending" || exit 1
+wl_run swaymsg '[title="^Zendory$"] focus' >/dev/null
+check "a memo with the autosave off has the keyboard" wait_for 10 wl_focused_is Zendory
+wl_run xdotool key ctrl+End
+wl_run xdotool type --delay 15 'typed before the end'
+sleep 0.5
+wl_run swaymsg exit >/dev/null
+check "sway's exit, taking Xwayland with it, ends the memo" e2e_memo_wait_exit 10
+check "... which says the window system went away" \
+  grep -q 'window system went away' "$ending/stderr.log"
+check "... having saved what was typed" \
+  cmp "$ending/memo.txt" <(printf 'before\r\ntyped before the end')
+check "... and backup.txt holding the memo as it was" \
+  cmp "$ending/backup.txt" <(printf 'before\r\n')
 
 e2e_end
