@@ -190,10 +190,10 @@ void TMainForm::SaveMemoAtExit()
 void TMainForm::SaveMemoWithoutDisplay()
 {
     TApplication::NoteDisplayLost();
-    // As the ticks save, with no event loop left to run them: the saver's worker saves (the
-    // GUI thread is past its own end, see abruptexit.h) and the results are taken here. A
-    // save that finds someone else's text in memo.txt merges it into the memo, and the
-    // second round saves that; a failed save is tried once more.
+    // As the ticks save, with no event loop left to run them: the saver's worker encodes and
+    // saves (the GUI thread's own encoding tables may be gone, see abruptexit.h) and the
+    // results are taken here. A save that finds someone else's text in memo.txt merges it
+    // into the memo, and the second round saves that; a failed save is tried once more.
     m_readout->Cancel();
     m_saver->WaitUntilIdle();
     for (int round = 0; round < 2 && LastSavedText.Edited(); ++round) {
