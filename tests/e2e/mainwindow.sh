@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The memo window on a real desktop: where it stands, no taskbar entry, the settings file it
-# writes, and the ways to end it.
+# The memo window on a real desktop: where it stands (also on a HiDPI screen), no taskbar
+# entry, the settings file it writes, and the ways to end it.
 source "$(dirname "$0")/lib.sh"
 e2e_begin
 
@@ -38,5 +38,20 @@ check "the program writes no file into its current folder" test ! -e "$E2E_WORK/
 e2e_click_widget "$MEMO_WIN" 50 66
 check "the exit button ends the program" e2e_memo_wait_exit 10
 check "... with exit code 0" test "$MEMO_STATUS" = 0
+
+# On a screen of 192 dots per inch (Xft.dpi, as desktops set it for a HiDPI screen) Qt draws
+# at twice the size: the settings' place and size, and the clip to the screen, stay in the
+# pixels of a 96-dpi screen, as the Windows program's were. A desktop of its own.
+e2e_begin 2048x1536
+echo 'Xft.dpi: 192' | xrdb -merge
+memo=$E2E_WORK/hidpi
+mkdir -p "$memo"
+printf '[Setting]\r\nLEFT=950\r\nTOP=700\r\nW=250\r\nH=250\r\n' >"$memo/setting.ini"
+e2e_memo_start "$memo" || exit 1
+check "at 192 dpi the window is clipped to 923,667 with 100x100, twice the size on the screen" \
+  test "$(win_geom "$MEMO_WIN")" = "1846 1334 200 200"
+e2e_screenshot mainwindow-hidpi
+kill -TERM "$MEMO_PID"
+check "... and ends on SIGTERM" e2e_memo_wait_exit 10
 
 e2e_end
