@@ -15,7 +15,7 @@ VELMORA_WAYLAND_PACKAGES=(sway waybar xwayland grim dbus python3-dbus libwayland
                           wayland-protocols mutter gnome-shell
                           gnome-shell-extension-appindicator libglib2.0-bin kwin-wayland)
 # Typing Japanese through an input method (tests/e2e/ime.sh).
-VELMORA_IME_PACKAGES=(fcitx5 fcitx5-mozc fcitx5-frontend-qt6 mozc-server mozc-data)
+VELMORA_IME_PACKAGES=(fcitx5 fcitx5-mozc fcitx5-frontend-qt6 mozc-server mozc-data ibus ibus-mozc)
 # Two machines on one host: the memo folder shared by two Syncthing instances (tests/e2e/sync.sh).
 VELMORA_SYNC_PACKAGES=(syncthing curl jq xclip)
 # Checks of what the tests produce.
