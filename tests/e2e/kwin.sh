@@ -18,8 +18,8 @@ cp /usr/bin/kwin_wayland "$E2E_WORK/kwin_wayland"
 # kwin_start: KWin with a virtual 1280x800 screen, drawn without OpenGL (KWIN_COMPOSE=Q);
 # DISPLAY and XAUTHORITY name its Xwayland, as KWin hands them to the session's program.
 kwin_start() {
-  HOME=$kwin_home XDG_CONFIG_HOME=$kwin_home/.config XDG_RUNTIME_DIR=$E2E_WORK/runtime KWIN_COMPOSE=Q \
-    setsid dbus-run-session -- "$E2E_WORK/kwin_wayland" --virtual --xwayland \
+  HOME=$kwin_home XDG_CONFIG_HOME=$kwin_home/.config XDG_RUNTIME_DIR=$E2E_WORK/runtime \
+    KWIN_COMPOSE=Q setsid dbus-run-session -- "$E2E_WORK/kwin_wayland" --virtual --xwayland \
     --width 1280 --height 800 --socket wayland-velmora \
     --exit-with-session "sh -c 'env >\"$E2E_WORK/kwin.env\"; exec sleep 3600'" \
     >"$E2E_WORK/kwin.log" 2>&1 &
