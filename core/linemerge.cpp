@@ -76,14 +76,6 @@ Lines Split(const QString &text)
     return out;
 }
 
-QString Join(const QStringList &lines, bool breakAtEnd)
-{
-    QString text = lines.join(u'\n');
-    if (breakAtEnd && !lines.isEmpty())
-        text += u'\n';
-    return text;
-}
-
 // One part between lines that all three share: base[b0..b1), mine[m0..m1), theirs[t0..t1).
 void Resolve(const QStringList &base, qsizetype b0, qsizetype b1, const QStringList &mine,
              qsizetype m0, qsizetype m1, const QStringList &theirs, qsizetype t0, qsizetype t1,
