@@ -194,7 +194,6 @@ void TMainForm::SaveMemoWithoutDisplay()
     // saves (the GUI thread's own encoding tables may be gone, see abruptexit.h) and the
     // results are taken here. A save that finds someone else's text in memo.txt merges it
     // into the memo, and the second round saves that; a failed save is tried once more.
-    m_readout->Cancel();
     m_saver->WaitUntilIdle();
     for (int round = 0; round < 2 && LastSavedText.Edited(); ++round) {
         m_readout->Cancel();

@@ -22,15 +22,16 @@ check "Alt+F4 ends the program" e2e_memo_wait_exit 10
 check "... with exit code 0" test "$MEMO_STATUS" = 0
 
 # A window placed beyond the screen's lower right corner is pulled back and shrunk.
+beyond_corner() { printf '[Setting]\r\nLEFT=950\r\nTOP=700\r\nW=250\r\nH=250\r\n'; }
 memo=$E2E_WORK/clipped
 mkdir -p "$memo"
-printf '[Setting]\r\nLEFT=950\r\nTOP=700\r\nW=250\r\nH=250\r\n' >"$memo/setting.ini"
+beyond_corner >"$memo/setting.ini"
 e2e_memo_start "$memo" || exit 1
 check "the window is clipped to 923,667 with 100x100" \
   test "$(win_geom "$MEMO_WIN")" = "923 667 100 100"
 # The clip is this screen's; a machine with a larger screen may share the file.
 clipped_not_written() {
-  head -n 5 "$memo/setting.ini" | cmp - <(printf '[Setting]\r\nLEFT=950\r\nTOP=700\r\nW=250\r\nH=250\r\n')
+  head -n 5 "$memo/setting.ini" | cmp - <(beyond_corner)
 }
 check "the clipped place and size are not written back" clipped_not_written
 check "the program writes no file into its current folder" test ! -e "$E2E_WORK/setting.ini"
@@ -46,7 +47,7 @@ e2e_begin 2048x1536
 echo 'Xft.dpi: 192' | xrdb -merge
 memo=$E2E_WORK/hidpi
 mkdir -p "$memo"
-printf '[Setting]\r\nLEFT=950\r\nTOP=700\r\nW=250\r\nH=250\r\n' >"$memo/setting.ini"
+beyond_corner >"$memo/setting.ini"
 e2e_memo_start "$memo" || exit 1
 check "at 192 dpi the window is clipped to 923,667 with 100x100, twice the size on the screen" \
   test "$(win_geom "$MEMO_WIN")" = "1846 1334 200 200"
