@@ -8,10 +8,10 @@ VELMORA_DESKTOP_PACKAGES=(xvfb icewm xdotool x11-utils x11-xserver-utils imagema
 # What the memo uses at run time: Qt's own translations (its standard menus in the user's
 # language).
 VELMORA_RUNTIME_PACKAGES=(qt6-translations-l10n)
-# A Wayland session with a StatusNotifierItem panel (tests/e2e/wayland.sh), GNOME's and KDE's
-# compositors (tests/e2e/mutter.sh, kwin.sh), and GNOME Shell with the AppIndicator extension
-# (tests/e2e/gnome.sh).
-VELMORA_WAYLAND_PACKAGES=(sway waybar xwayland grim dbus python3-dbus libwayland-dev
+# A Wayland session with a StatusNotifierItem panel and a virtual keyboard
+# (tests/e2e/wayland.sh), GNOME's and KDE's compositors (tests/e2e/mutter.sh, kwin.sh), and
+# GNOME Shell with the AppIndicator extension (tests/e2e/gnome.sh).
+VELMORA_WAYLAND_PACKAGES=(sway waybar xwayland grim wtype dbus python3-dbus libwayland-dev
                           wayland-protocols mutter gnome-shell
                           gnome-shell-extension-appindicator libglib2.0-bin kwin-wayland)
 # Typing Japanese through an input method (tests/e2e/ime.sh).

@@ -5,7 +5,7 @@
 # README, and its tray icon is a StatusNotifierItem whose menu the
 # panel shows; a panel that starts after the memo, or restarts, still gets the icon. Natively
 # on Wayland it says what it cannot do, and its tray works the same. When sway exits, the memo
-# keeps what was typed.
+# keeps what was typed, natively on Wayland as through Xwayland.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/wayland_lib.sh"
 
@@ -86,25 +86,35 @@ kill "$OTHER_PID"; OTHER_PID=
 wl_run python3 "$WL_CLIENT" click '終了(_E)'
 check "... and ends from there" e2e_memo_wait_exit 10
 
-# --- The session ends without asking its programs: sway exits and Xwayland with it. The memo
-# saves what was typed, also with the autosave off.
-ending=$WL_WORK/ending
-mkdir -p "$ending"
-printf 'before\r\n' >"$ending/memo.txt"
-cp "$memo/setting.ini" "$ending/setting.ini"
-wl_memo_start "$ending" || exit 1
-wl_run swaymsg '[title="^Zendory$"] focus' >/dev/null
-check "a memo with the autosave off has the keyboard" wait_for 10 wl_focused_is Zendory
-wl_run xdotool key ctrl+End
-wl_run xdotool type --delay 15 'typed before the end'
-sleep 0.5
-wl_run swaymsg exit >/dev/null
-check "sway's exit, taking Xwayland with it, ends the memo" e2e_memo_wait_exit 10
-check "... which says the window system went away" \
-  grep -q 'window system went away' "$ending/stderr.log"
-check "... having saved what was typed" \
-  cmp "$ending/memo.txt" <(printf 'before\r\ntyped before the end')
-check "... and backup.txt holding the memo as it was" \
-  cmp "$ending/backup.txt" <(printf 'before\r\n')
+# --- The session ends without asking its programs: sway exits, and Xwayland with it. The memo
+# saves what was typed, also with the autosave off, natively on Wayland as through Xwayland.
+# wl_ending NAME [NAME=VALUE...]: a memo with the autosave off started with these variables,
+# text typed into it with TYPE_CMD (where the caret stands at the start), then sway's exit.
+wl_ending() {
+  local ending=$WL_WORK/$1
+  mkdir -p "$ending"
+  printf 'before\r\n' >"$ending/memo.txt"
+  cp "$memo/setting.ini" "$ending/setting.ini"
+  wl_memo_start "$ending" "${@:2}" || return 1
+  wl_run swaymsg '[title="^Zendory$"] focus' >/dev/null
+  check "a memo with the autosave off has the keyboard" wait_for 10 wl_focused_is Zendory
+  "${TYPE_CMD[@]}"
+  sleep 0.5
+  wl_run swaymsg exit >/dev/null
+  check "sway's exit ends the memo" e2e_memo_wait_exit 10
+  check "... which says the window system went away" \
+    grep -q 'window system went away' "$ending/stderr.log"
+  check "... having saved what was typed" \
+    cmp "$ending/memo.txt" <(printf 'typed before the endbefore\r\n')
+  check "... and backup.txt holding the memo as it was" \
+    cmp "$ending/backup.txt" <(printf 'before\r\n')
+}
+# Natively, typed through the compositor's virtual keyboard.
+TYPE_CMD=(wl_run wtype -s 300 -d 15 'typed before the end')
+wl_ending ending-native QT_QPA_PLATFORM=wayland || exit 1
+wl_sway_start || exit 1
+# Through Xwayland, which sway's exit takes with it.
+TYPE_CMD=(wl_run xdotool type --delay 15 'typed before the end')
+wl_ending ending-xwayland || exit 1
 
 e2e_end

@@ -2,6 +2,7 @@
 # waybar on a private D-Bus session bus, all run as an ordinary user (sway refuses root; as
 # root a throwaway system user is made).
 #   wl_begin                 the bus and sway, with the memo's rules from the README
+#   wl_sway_start            sway again, after it exited
 #   wl_panel_start           waybar, with its tray and its window list; waits for the tray
 #   wl_panel_stop            ends waybar
 #   wl_memo_start DIR        the memo from DIR, as a user starts it (DISPLAY and WAYLAND_DISPLAY)
@@ -57,8 +58,15 @@ CONF
     3>"$WL_WORK/bus.addr" 4>"$WL_WORK/bus.pid") || return 1
   WL_BUS=$(head -n1 "$WL_WORK/bus.addr")
   WL_PIDS+=("$(cat "$WL_WORK/bus.pid")")
+  wl_sway_start
+}
+
+# wl_sway_start: sway on the session's bus, also again after it exited.
+wl_sway_start() {
+  rm -f "$WL_WORK/display" "$WL_WORK"/runtime/sway-ipc.*.sock
+  WL_SWAYSOCK= WL_DISPLAY=
   wl_as env WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
-    sway -c "$WL_WORK/sway.conf" >"$WL_WORK/sway.log" 2>&1 &
+    sway -c "$WL_WORK/sway.conf" >>"$WL_WORK/sway.log" 2>&1 &
   WL_PIDS+=($!)
   wait_for 20 wl_sway_up || { echo "sway did not start" >&2; cat "$WL_WORK/sway.log" >&2; return 1; }
   WL_SWAYSOCK=$(ls "$WL_WORK"/runtime/sway-ipc.*.sock | head -n1)
