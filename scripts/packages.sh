@@ -6,8 +6,9 @@ VELMORA_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libxcb1-de
 VELMORA_DESKTOP_PACKAGES=(xvfb icewm xdotool x11-utils x11-xserver-utils imagemagick
                           fonts-ipafont-gothic)
 # What the memo uses at run time: Qt's own translations (its standard menus in the user's
-# language).
-VELMORA_RUNTIME_PACKAGES=(qt6-translations-l10n)
+# language), and Qt's Wayland platform for a Wayland session without Xwayland (where Qt would
+# otherwise abort at start).
+VELMORA_RUNTIME_PACKAGES=(qt6-translations-l10n qt6-wayland)
 # A Wayland session with a StatusNotifierItem panel and a virtual keyboard
 # (tests/e2e/wayland.sh), GNOME's and KDE's compositors (tests/e2e/mutter.sh, kwin.sh), and
 # GNOME Shell with the AppIndicator extension (tests/e2e/gnome.sh).

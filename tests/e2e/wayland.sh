@@ -88,16 +88,18 @@ check "... and ends from there" e2e_memo_wait_exit 10
 
 # --- The session ends without asking its programs: sway exits, and Xwayland with it. The memo
 # saves what was typed, also with the autosave off, natively on Wayland as through Xwayland.
-# wl_ending NAME [NAME=VALUE...]: a memo with the autosave off started with these variables,
-# text typed into it with TYPE_CMD (where the caret stands at the start), then sway's exit.
+# wl_ending NAME PLUGIN [ENV-ARG...]: a memo with the autosave off, started with these changes
+# to its environment (as env takes them), runs on Qt's platform PLUGIN; text is typed into it
+# with TYPE_CMD (where the caret stands at the start), then sway exits.
 wl_ending() {
   local ending=$WL_WORK/$1
   mkdir -p "$ending"
   printf 'before\r\n' >"$ending/memo.txt"
   cp "$memo/setting.ini" "$ending/setting.ini"
-  wl_memo_start "$ending" "${@:2}" || return 1
+  wl_memo_start "$ending" "${@:3}" || return 1
+  check "a memo with the autosave off runs on $2" grep -q "$2" "/proc/$MEMO_PID/maps"
   wl_run swaymsg '[title="^Zendory$"] focus' >/dev/null
-  check "a memo with the autosave off has the keyboard" wait_for 10 wl_focused_is Zendory
+  check "... and has the keyboard" wait_for 10 wl_focused_is Zendory
   "${TYPE_CMD[@]}"
   sleep 0.5
   wl_run swaymsg exit >/dev/null
@@ -109,12 +111,13 @@ wl_ending() {
   check "... and backup.txt holding the memo as it was" \
     cmp "$ending/backup.txt" <(printf 'before\r\n')
 }
-# Natively, typed through the compositor's virtual keyboard.
+# Natively, as on a session without Xwayland (no DISPLAY), typed through the compositor's
+# virtual keyboard.
 TYPE_CMD=(wl_run wtype -s 300 -d 15 'typed before the end')
-wl_ending ending-native QT_QPA_PLATFORM=wayland || exit 1
+wl_ending ending-native libqwayland -u DISPLAY || exit 1
 wl_sway_start || exit 1
 # Through Xwayland, which sway's exit takes with it.
 TYPE_CMD=(wl_run xdotool type --delay 15 'typed before the end')
-wl_ending ending-xwayland || exit 1
+wl_ending ending-xwayland libqxcb || exit 1
 
 e2e_end

@@ -96,8 +96,8 @@ wl_host_registered() {
 }
 wl_item_registered() { wl_run python3 "$WL_CLIENT" items | grep -q StatusNotifierItem; }
 
-# wl_memo_start DIR [NAME=VALUE...]: the memo installed into DIR and started as a user starts
-# it, with these variables added.
+# wl_memo_start DIR [ENV-ARG...]: the memo installed into DIR and started as a user starts
+# it, with these changes to its environment (NAME=VALUE, -u NAME).
 wl_memo_start() {
   cp "$VELMORA_BIN" "$1/velmora"
   chown -R "$WL_USER:" "$1"
