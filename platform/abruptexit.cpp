@@ -37,7 +37,7 @@ ExitHook &guiThreadHook()
 // Read by whichever thread reports the broken connection: with no action set, it need not wait.
 std::atomic<bool> armed = false;
 std::atomic<bool> waylandLossHandled = false;
-QtMessageHandler previousHandler = nullptr;
+std::atomic<QtMessageHandler> previousHandler = nullptr;
 
 // How long the thread that saw the Wayland connection break holds back Qt's _exit() for the
 // action on the GUI thread; a GUI thread stuck elsewhere must not keep a dead program alive.
@@ -74,7 +74,11 @@ void runBeforeWaylandExit()
 // experienced a fatal error: ..."); the warning is the one moment it leaves.
 void watchMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    previousHandler(type, context, message);
+    // Another thread may warn between Qt taking this handler and handing back the one before.
+    QtMessageHandler previous;
+    while (!(previous = previousHandler.load()))
+        QThread::yieldCurrentThread();
+    previous(type, context, message);
     if (type == QtWarningMsg && message.startsWith(u"The Wayland connection "))
         runBeforeWaylandExit();
 }
