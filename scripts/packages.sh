@@ -23,9 +23,10 @@ VELMORA_SYNC_PACKAGES=(syncthing curl jq xclip)
 VELMORA_CHECK_PACKAGES=(desktop-file-utils)
 # Building the Debian package and checking it (tests/package).
 VELMORA_PACKAGE_PACKAGES=(debhelper dpkg-dev fakeroot lintian appstream)
-# The reliability suite: clang with libFuzzer and its sanitizer runtimes (fuzz/), and the
-# session-management library of the test session manager (tests/reliability/sessionend.cpp).
-VELMORA_RELIABILITY_PACKAGES=(clang libclang-rt-14-dev libsm-dev)
+# The reliability suite: clang with libFuzzer and its sanitizer runtimes (fuzz/), the
+# session-management library of the test session manager (tests/reliability/sessionend.cpp),
+# and exFAT through FUSE for a memo folder on a USB stick (tests/reliability/usbstick.sh).
+VELMORA_RELIABILITY_PACKAGES=(clang libclang-rt-14-dev libsm-dev exfat-fuse exfatprogs)
 
 # japanese_font_missing: no font with Japanese glyphs is installed (captions would be boxes).
 japanese_font_missing() { ! fc-list :lang=ja family 2>/dev/null | grep -q .; }

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# The memo kept on a USB stick formatted on Windows: its folder on exFAT (through FUSE, on a
+# loop device), where hard links and symbolic links cannot be made, permissions are not kept
+# and times have whole seconds. The memo saves there, its backup taken by copy; one memo runs
+# per folder; another program's change to memo.txt is taken in; SIGTERM ends it the orderly
+# way; no temporary file is left. Needs root (a loop device and a mount); skipped otherwise.
+source "$(dirname "$0")/../e2e/lib.sh"
+
+skip() {
+  echo "# skipped: $*"
+  rm -rf "$E2E_WORK"
+  exit 77
+}
+[ "$(id -u)" = 0 ] || skip "a loop device and a mount need root"
+for tool in mkfs.exfat mount.exfat-fuse losetup; do
+  command -v "$tool" >/dev/null || skip "$tool is missing"
+done
+
+stick=$E2E_WORK/stick
+LOOP=
+stick_cleanup() {
+  [ -n "$MEMO_PID" ] && kill -9 "$MEMO_PID" 2>/dev/null && wait_for 5 memo_gone
+  MEMO_PID=
+  mountpoint -q "$stick" && umount "$stick"
+  [ -n "$LOOP" ] && losetup -d "$LOOP"
+  e2e_cleanup
+}
+trap stick_cleanup EXIT
+
+truncate -s 64M "$E2E_WORK/stick.img" && mkfs.exfat -L STICK "$E2E_WORK/stick.img" >/dev/null || exit 1
+LOOP=$(losetup -f --show "$E2E_WORK/stick.img" 2>/dev/null) || skip "no loop device"
+mkdir -p "$stick"
+mount.exfat-fuse "$LOOP" "$stick" 2>/dev/null || skip "exFAT cannot be mounted here (FUSE)"
+# What makes the stick a stick.
+touch "$stick/probe"
+check "on the stick hard links and symbolic links cannot be made" \
+  eval '! ln "$stick/probe" "$stick/hard" 2>/dev/null && ! ln -s probe "$stick/soft" 2>/dev/null'
+rm -f "$stick/probe"
+
+e2e_begin
+memo=$stick/memo
+mkdir -p "$memo"
+printf 'before\r\n' >"$memo/memo.txt"
+printf '[SAVE]\r\nInterval=1\r\n' >"$E2E_WORK/ticks.ini"
+e2e_memo_start "$memo" "$E2E_WORK/ticks.ini" || exit 1
+check "the memo starts from the stick, saying nothing" test ! -s "$memo/stderr.log"
+
+# memo_holds TEXT: memo.txt is TEXT, byte for byte.
+memo_holds() { cmp -s "$memo/memo.txt" <(printf '%s' "$1"); }
+e2e_click_widget "$MEMO_WIN" 60 60
+e2e_key ctrl+End
+e2e_type "typed on the stick"
+check "the autosave writes what was typed to the stick" \
+  wait_for 10 memo_holds $'before\r\ntyped on the stick'
+check "... backup.txt holding the text before, a copy of its own" \
+  eval 'cmp -s "$memo/backup.txt" <(printf "before\r\n") && test "$(stat -c %h "$memo/backup.txt")" = 1'
+
+# One memo per folder: the lock holds on the stick.
+(cd "$E2E_WORK" && exec env -u DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \
+  "$memo/velmora" >"$E2E_WORK/second.log" 2>&1) &
+second=$!
+check "a second start from the stick ends at once" wait_for 10 eval '! kill -0 $second 2>/dev/null'
+check "... and the first runs on" kill -0 "$MEMO_PID"
+
+# Another program (a sync engine, an editor on another machine) writes memo.txt in place.
+sleep 1.1
+printf 'BEFORE\r\ntyped on the stick' >"$memo/memo.txt"
+sleep 2
+e2e_type "!"
+check "another program's text is taken in, and what is typed after it saved" \
+  wait_for 10 memo_holds $'BEFORE\r\ntyped on the stick!'
+
+e2e_type " end"
+kill -TERM "$MEMO_PID"
+check "SIGTERM ends the memo" e2e_memo_wait_exit 10
+check "... with exit code 0" test "$MEMO_STATUS" = 0
+check "... having saved the last keys" memo_holds $'BEFORE\r\ntyped on the stick! end'
+check "... leaving no temporary file on the stick" \
+  test "$(cd "$memo" && ls -A | sort | tr '\n' ' ')" = ".velmora.lock backup.txt memo.txt setting.ini stderr.log velmora "
+e2e_end
