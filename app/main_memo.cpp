@@ -16,6 +16,7 @@
 #include "textreadout.h"
 #include "timer.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
@@ -177,13 +178,22 @@ void TMainForm::SaveMemoAtExit()
     // Whatever the backup copy gives, the save goes on.
     CopyFileA(MemoPath(), BackupPath(), false, HardLinkOver);
     // Always, changed or not. A failure is reported here, so that the rest of the shutdown
-    // still runs.
+    // still runs; what memo.txt does not hold yet is first kept where this machine keeps the
+    // memo's older versions, and the report says where.
+    QByteArray bytes;
     try {
-        const QByteArray bytes = LastSavedText.Edited() ? LastSavedText.BytesFor(MemoText(Memo))
-                                                        : LastSavedText.Bytes();
+        bytes = LastSavedText.Edited() ? LastSavedText.BytesFor(MemoText(Memo))
+                                       : LastSavedText.Bytes();
         MemoFile::save(MemoPath(), bytes);
     } catch (const EPlatformError &error) {
-        ShowErrorReport(error);
+        QString note;
+        if (LastSavedText.Edited() && !bytes.isNull()) {
+            const QString kept = MemoGenerations::KeepUnsaved(MemoGenerations::Dir(HomeDir), bytes,
+                                                              QDateTime::currentDateTimeUtc());
+            if (!kept.isEmpty())
+                note = u"保存できなかったメモの内容を次のファイルに残しました:\n"_s + kept;
+        }
+        ShowErrorReport(error, note);
     }
 }
 

@@ -26,6 +26,11 @@ QByteArray ReadAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+QString TimeInName(const QDateTime &now)
+{
+    return now.toUTC().toString(u"yyyyMMdd-HHmmss"_s);
+}
+
 } // namespace
 
 QString DirFor(const QString &memoDir, const QString &xdgStateHome, const QString &home)
@@ -60,13 +65,21 @@ bool Keep(const QString &dirPath, const QByteArray &bytes, const QDateTime &now)
         if (ReadAll(dir.filePath(newest)) == bytes)
             return false;
     }
-    const QString name = u"memo-"_s + now.toUTC().toString(u"yyyyMMdd-HHmmss"_s) + u".txt"_s;
+    const QString name = u"memo-"_s + TimeInName(now) + u".txt"_s;
     if (!FileWrite::replace(dir.filePath(name), bytes).ok())
         return false;
     const QStringList all = Generations(dir);
     for (qsizetype i = Kept; i < all.size(); ++i)
         QFile::remove(dir.filePath(all[i]));
     return true;
+}
+
+QString KeepUnsaved(const QString &dirPath, const QByteArray &bytes, const QDateTime &now)
+{
+    if (!MakeMemoDir(dirPath))
+        return {};
+    const QString path = QDir(dirPath).filePath(u"unsaved-"_s + TimeInName(now) + u".txt"_s);
+    return FileWrite::replace(path, bytes).ok() ? path : QString();
 }
 
 } // namespace MemoGenerations

@@ -6,7 +6,7 @@
 
 // Older generations of memo.txt, besides backup.txt, in a folder of the user's state that no
 // sync engine shares: <state home>/velmora/<a hash of the memo folder>/memo-<UTC time>.txt.
-// A lost text can be copied back from there by hand.
+// A lost text can be copied back from there by hand; so can a text the exit could not save.
 namespace MemoGenerations {
 
 // How many generations are kept, and how long a save waits after the newest before it keeps
@@ -24,5 +24,10 @@ QString Dir(const QString &memoDir);
 // SpacingSeconds or holds these bytes already; then removes the oldest beyond Kept. The folder
 // is made (0700) when missing. False when nothing was kept.
 bool Keep(const QString &dir, const QByteArray &bytes, const QDateTime &now);
+
+// Keeps `bytes`, a text that could not be saved to memo.txt, as unsaved-<UTC time>.txt beside
+// the generations, where no keeping of generations removes it. The folder is made (0700) when
+// missing. The file's path, or nothing when it could not be written either.
+QString KeepUnsaved(const QString &dir, const QByteArray &bytes, const QDateTime &now);
 
 } // namespace MemoGenerations

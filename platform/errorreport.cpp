@@ -6,23 +6,36 @@
 
 #include <QMessageBox>
 
-void ShowErrorReport(const QString &message)
+namespace {
+
+void showReport(const QString &message, const QString &note)
 {
     // After a signal no one waits at the screen: a box would keep the program from ending.
     // Without the window system there is no screen to open it on.
-    if (TApplication::EndRequested() || TApplication::DisplayLost()) {
+    const bool noBox = TApplication::EndRequested() || TApplication::DisplayLost();
+    if (noBox)
         qWarning("velmora: %s", qUtf8Printable(ReadableFileNames(message)));
+    if (!note.isEmpty())
+        qWarning("velmora: %s", qUtf8Printable(ReadableFileNames(note)));
+    if (noBox)
         return;
-    }
     QMessageBox box(QMessageBox::Critical, TApplication::Title,
                     ErrorReportText(ReadableFileNames(message)), QMessageBox::Ok);
+    box.setInformativeText(ReadableFileNames(note));
     box.exec();
 }
 
-void ShowErrorReport(const EPlatformError &error)
+} // namespace
+
+void ShowErrorReport(const QString &message)
+{
+    showReport(message, {});
+}
+
+void ShowErrorReport(const EPlatformError &error, const QString &note)
 {
     if (!error.reason().isEmpty())
         qWarning("velmora: %s (%s)", qUtf8Printable(ReadableFileNames(error.message())),
                  qUtf8Printable(ReadableFileNames(error.reason())));
-    ShowErrorReport(error.message());
+    showReport(error.message(), note);
 }

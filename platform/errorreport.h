@@ -10,4 +10,5 @@ void ShowErrorReport(const QString &message);
 
 // Reports `error` as above; its reason, when it has one, goes to the standard error beside
 // the message, so that the box keeps the program's own words and nothing of the cause is lost.
-void ShowErrorReport(const EPlatformError &error);
+// A `note` (what became of the text) stands under the message, and goes to the standard error.
+void ShowErrorReport(const EPlatformError &error, const QString &note = {});

@@ -169,7 +169,11 @@ void TestHostileLinks::notARegularFile()
     QVERIFY(tick(*m_form));
     m_form.reset();
 
-    QCOMPARE(reports.seen, QStringList(2, cannotCreateMemo()));
+    // The tick's report, then the exit save's, which also says where the text was kept.
+    QCOMPARE(reports.seen.size(), 2);
+    QCOMPARE(reports.seen[0], cannotCreateMemo());
+    QVERIFY2(reports.seen[1].startsWith(cannotCreateMemo() + u" | "_s),
+             qPrintable(reports.seen[1]));
     struct stat after = {};
     QVERIFY(::stat(nodeName.constData(), &after) == 0);
     QCOMPARE(after.st_ino, before.st_ino);

@@ -1,7 +1,8 @@
 #pragma once
 
 // Closes every error report (a modal message box) that comes up while it lives, noting
-// "title: text" for each, so that a test can run the real program's failures to the end.
+// "title: text" for each (and " | note" for a note under the text), so that a test can run
+// the real program's failures to the end.
 
 #include <QApplication>
 #include <QMessageBox>
@@ -20,7 +21,10 @@ public:
                 return;
             const QString kind = box->icon() == QMessageBox::Critical
                                      ? QString() : QStringLiteral("(not an error box) ");
-            seen.append(kind + box->windowTitle() + QStringLiteral(": ") + box->text());
+            // A note under the message follows it after " | ".
+            const QString note = box->informativeText().isEmpty()
+                                     ? QString() : QStringLiteral(" | ") + box->informativeText();
+            seen.append(kind + box->windowTitle() + QStringLiteral(": ") + box->text() + note);
             box->done(QMessageBox::Ok);
         });
         m_timer.start(10);

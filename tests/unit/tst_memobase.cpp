@@ -78,13 +78,20 @@ void TestMemoBase::outsideChange()
     }
 }
 
-// At most one generation per spacing, never the same bytes twice, at most Kept of them.
+// At most one generation per spacing, never the same bytes twice, at most Kept of them; a
+// text the exit could not save stays beside them.
 void TestMemoBase::generations()
 {
     QTemporaryDir state;
     const QString dir = state.filePath(u"gen"_s);
     const QDateTime start(QDate(2026, 1, 2), QTime(3, 4, 5), QTimeZone::utc());
-    const auto list = [&] { return QDir(dir).entryList(QDir::Files, QDir::Name); };
+    const auto list = [&] {
+        return QDir(dir).entryList({u"memo-*.txt"_s}, QDir::Files, QDir::Name);
+    };
+
+    const QString unsaved = MemoGenerations::KeepUnsaved(dir, "typed", start.addSecs(-1));
+    QCOMPARE(unsaved, QDir(dir).filePath(u"unsaved-20260102-030404.txt"_s));
+    QCOMPARE(ScratchFiles::readBytes(unsaved), QByteArray("typed"));
 
     QVERIFY(MemoGenerations::Keep(dir, "one", start));
     QVERIFY(!MemoGenerations::Keep(dir, "two", start.addSecs(10)));
@@ -100,6 +107,9 @@ void TestMemoBase::generations()
     QCOMPARE(ScratchFiles::readBytes(QDir(dir).filePath(kept.last())),
              QByteArray::number(MemoGenerations::Kept + 2));
     QVERIFY(!kept.contains(u"memo-20260102-030405.txt"_s));
+    QCOMPARE(ScratchFiles::readBytes(unsaved), QByteArray("typed"));
+    // Where nothing can be written, nothing is said to be kept.
+    QVERIFY(MemoGenerations::KeepUnsaved(u"/proc/velmora"_s, "typed", start).isEmpty());
 }
 
 void TestMemoBase::generationsFolder()

@@ -12,10 +12,12 @@
 
 #include "application.h"
 #include "main.h"
+#include "memogenerations.h"
 #include "memopieces.h"
 #include "textreadout.h"
 #include "timer.h"
 
+#include <QDir>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextCursor>
@@ -89,6 +91,7 @@ private slots:
     void folderNamedMemoTxt();
     void failedExitSaveStillShutsDown_data();
     void failedExitSaveStillShutsDown();
+    void failedExitSaveOfAnUneditedMemoKeepsNothing();
     void unreadableMemoIsNeverWritten();
     void failedSettingsWriteStillLoadsTheMemo();
 
@@ -385,7 +388,11 @@ void TestMemoPersistence::folderNamedMemoTxt()
     QVERIFY(tick(*m_form));
     m_form.reset();
     const QString report = u"Zendory: ファイル "_s + reportedMemoPath() + u" を作成できません."_s;
-    QCOMPARE(reports.seen, QStringList(2, report));
+    // The tick's report, then the exit save's, which also says where the text was kept.
+    QCOMPARE(reports.seen.size(), 2);
+    QCOMPARE(reports.seen[0], report);
+    QVERIFY2(reports.seen[1].startsWith(report + u" | 保存できなかったメモの内容を"_s),
+             qPrintable(reports.seen[1]));
     QVERIFY(QFileInfo(memoPath()).isDir());
     QVERIFY(!QFileInfo::exists(backupPath()));
 }
@@ -405,6 +412,8 @@ void TestMemoPersistence::failedExitSaveStillShutsDown()
     writeBytes(memoPath(), "old");
     setReadOnly(memoPath(), true);
     createForm();
+    const QDir kept(MemoGenerations::Dir(HomeDir));
+    QVERIFY(QDir(kept).removeRecursively());
     typeAtEnd(m_form->Memo, u"x"_s);
     QVERIFY(IniFile);
     if (autosaveInFlight)
@@ -412,11 +421,33 @@ void TestMemoPersistence::failedExitSaveStillShutsDown()
 
     ErrorReports reports;
     m_form.reset();
+    // What was typed is kept on this machine, and the report says where.
+    const QStringList unsaved = kept.entryList({u"unsaved-*.txt"_s}, QDir::Files);
+    QCOMPARE(unsaved.size(), 1);
+    QCOMPARE(readBytes(kept.filePath(unsaved.first())), QByteArray("oldx"));
     QCOMPARE(reports.seen, QStringList{u"Zendory: ファイル "_s + reportedMemoPath()
-                                         + u" を作成できません."_s});
+                                         + u" を作成できません. | "_s
+                                         + u"保存できなかったメモの内容を次のファイルに残しました:\n"_s
+                                         + kept.filePath(unsaved.first())});
     QCOMPARE(readBytes(memoPath()), QByteArray("old"));
     QVERIFY(!IniFile);
     QVERIFY(!MainForm);
+}
+
+// Without an edit memo.txt holds the text already: a failed exit save keeps no copy of it.
+void TestMemoPersistence::failedExitSaveOfAnUneditedMemoKeepsNothing()
+{
+    writeBytes(memoPath(), "old");
+    setReadOnly(memoPath(), true);
+    createForm();
+    const QDir kept(MemoGenerations::Dir(HomeDir));
+    QVERIFY(QDir(kept).removeRecursively());
+
+    ErrorReports reports;
+    m_form.reset();
+    QCOMPARE(reports.seen, QStringList{u"Zendory: ファイル "_s + reportedMemoPath()
+                                         + u" を作成できません."_s});
+    QVERIFY(kept.entryList({u"unsaved-*.txt"_s}, QDir::Files).isEmpty());
 }
 
 // A memo file that cannot be read is reported; then neither a tick nor the exit save may
