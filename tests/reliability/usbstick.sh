@@ -3,7 +3,8 @@
 # loop device), where hard links and symbolic links cannot be made, permissions are not kept
 # and times have whole seconds. The memo saves there, its backup taken by copy; one memo runs
 # per folder; another program's change to memo.txt is taken in; SIGTERM ends it the orderly
-# way; no temporary file is left. Needs root (a loop device and a mount); skipped otherwise.
+# way; no temporary file is left. When the stick is full at the end, what was typed is kept on
+# this machine. Needs root (a loop device and a mount); skipped otherwise.
 source "$(dirname "$0")/../e2e/lib.sh"
 
 skip() {
@@ -77,4 +78,27 @@ check "... with exit code 0" test "$MEMO_STATUS" = 0
 check "... having saved the last keys" memo_holds $'BEFORE\r\ntyped on the stick! end'
 check "... leaving no temporary file on the stick" \
   test "$(cd "$memo" && ls -A | sort | tr '\n' ' ')" = ".velmora.lock backup.txt memo.txt setting.ini stderr.log velmora "
+
+# The stick fills up, and the user ends the memo: the save at the end fails, and what was
+# typed is kept on this machine, which the box says.
+printf '[SAVE]\r\nInterval=0\r\n' >"$E2E_WORK/no-ticks.ini"
+e2e_memo_start "$memo" "$E2E_WORK/no-ticks.ini" || exit 1
+e2e_click_widget "$MEMO_WIN" 60 60
+e2e_key ctrl+End
+e2e_type " and more"
+# The last clusters too, one small file each.
+dd if=/dev/zero of="$stick/filler" bs=1M status=none 2>/dev/null
+for i in $(seq 64); do head -c 4096 /dev/zero 2>/dev/null >"$stick/filler$i" || break; done
+e2e_click_widget "$MEMO_WIN" 200 217
+box_open() { xdotool search --onlyvisible --pid "$MEMO_PID" --name '^Zendory$' 2>/dev/null | grep -vqx "$MEMO_WIN"; }
+check "the stick full, the save at the end fails, and a box says so" wait_for 10 box_open
+e2e_screenshot usbstick-full
+kept_holds() {
+  cmp -s "$E2E_WORK"/state/velmora/*/unsaved-*.txt <(printf '%s' "$1")
+}
+check "... what was typed is kept on this machine" \
+  kept_holds $'BEFORE\r\ntyped on the stick! end and more'
+xdotool key Return
+check "... and the memo ends once the box is closed" e2e_memo_wait_exit 10
+check "... leaving memo.txt the text it held" memo_holds $'BEFORE\r\ntyped on the stick! end'
 e2e_end
