@@ -112,7 +112,8 @@ wl_ending() {
     cmp "$ending/backup.txt" <(printf 'before\r\n')
 }
 # Natively, as on a session without Xwayland (no DISPLAY), typed through the compositor's
-# virtual keyboard.
+# virtual keyboard (after a pause, in which the memo takes the keyboard's keymap: a key sent
+# at once is lost).
 TYPE_CMD=(wl_run wtype -s 300 -d 15 'typed before the end')
 wl_ending ending-native libqwayland -u DISPLAY || exit 1
 wl_sway_start || exit 1
