@@ -10,6 +10,7 @@
 #include "japanesefonts.h"
 #include "inifile.h"
 #include "leftovers.h"
+#include "memostore.h"
 #include "longlines.h"
 #include "notifyicon.h"
 #include "platformerror.h"
@@ -70,6 +71,9 @@ TMainForm::TMainForm(QWidget *parent)
 TMainForm::~TMainForm()
 {
     FormDestroy();
+    // The keeper of memo.txt ends its saving thread before the memo's document goes.
+    delete m_store;
+    m_store = nullptr;
     if (MainForm == this)
         MainForm = nullptr;
 }
@@ -83,6 +87,9 @@ void TMainForm::FormCreate()
     // now, so none of them belongs to a running save.
     Leftovers::removeIn(HomeDir);
     IniFile = new TIniFile(HomeDir + u"setting.ini"_s);
+    // Another machine sharing the folder may have left this machine's place and size out of
+    // the settings file, or a conflict copy of it beside.
+    KeepMachineSettings();
     ReadMemoSettings(*IniFile, m_sharedSettings);
     // This machine's own place and size, where it has them: a shared folder may hold a
     // settings file of several machines.
@@ -108,7 +115,7 @@ void TMainForm::FormDestroy()
     // reported, and the shutdown goes on all the same.
     Timer->SetEnabled(false);
     OnAbruptExit({});
-    SaveMemoAtExit();
+    SaveMemoAtEnd(true);
     RemoveTrayIcon();
     // Release the settings file; every write is already on disk.
     if (IniFile) {

@@ -13,12 +13,9 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class TIniFile;
-class TMemoSaver;
-class TextReadout;
+class TMemoStore;
 class TTimer;
 namespace Ui { class TMainForm; }
-struct MemoBase;
-struct MemoSaveResult;
 struct NotifyIconData;
 
 // The message number of the tray icon's mouse messages (WM_USER + 100).
@@ -43,8 +40,8 @@ public:
     // A mouse message of the tray icon (main_tray.cpp): a left release brings the window to
     // the front, a right release also opens Menu at the cursor; all others do nothing.
     void TrayIconmsg(int lParam);
-    // Waits until the autosave's saves, which run off the GUI thread, have landed and been
-    // reported (main_memo.cpp).
+    // Waits until the autosave's save, which runs off the GUI thread, has landed and what it
+    // brought has been taken in (main_memo.cpp).
     void WaitForSaves();
     // The autosave's text is being read out of a large memo, a step at each turn of the event
     // loop.
@@ -82,44 +79,29 @@ private:
     void N1Click();
     void Exit1Click();
 
-    // The memo's text in memo.txt (main_memo.cpp).
+    // The memo's text in memo.txt, which its keeper holds (main_memo.cpp).
     void LoadMemo();
-    void MemoSaved(const MemoSaveResult &result);
-    void SaveMemoAtExit();
+    // The save at an end, the program's (`last`) or the session's; a failure is reported.
+    void SaveMemoAtEnd(bool last);
     // The save when the window system went away and Qt ends the program (see abruptexit.h).
     void SaveMemoWithoutDisplay();
 
-    // Texts that reach memo.txt from elsewhere (main_sync.cpp).
+    // Files that reach the memo's folder from elsewhere (main_sync.cpp).
     void WatchMemoFolder();
-    // Takes in memo.txt's text and the sync engines' conflict copies, where someone else
-    // changed them since the base.
-    void SyncWithMemoFile();
-    // Takes in their text, now in memo.txt: as it is without an edit of ours, else merged with
-    // ours. True when the memo then holds more than memo.txt.
-    bool TakeOutsideText(const MemoBase &theirs);
-    // Merges the conflict copies beside memo.txt into the memo and moves them aside. True when
-    // one added lines.
-    bool TakeConflictCopies();
-    // Reads the memo's text out and hands it to the autosave: at once, or over a few turns of
-    // the event loop for a large memo.
-    void SaveNow();
-    void SaveReadText(const QString &rawText);
-    // A notification from the tray icon, and a line on the error stream.
-    void TellUser(const QString &message);
+    // Another machine's changes merged with the user's: a notification from the tray icon,
+    // and a line on the error stream.
+    void TellChangesMerged(int changes, bool conflicted);
+    // This machine's own place and size kept in setting.ini through a sync engine's choices,
+    // and the engine's conflict copies of it taken in.
+    void KeepMachineSettings();
 
-    // The autosave's worker, from a successful load on.
-    TMemoSaver *m_saver = nullptr;
-    // Reads the text out for it.
-    TextReadout *m_readout = nullptr;
-    // A failed autosave is being reported: ticks wait for the user, as the box asks them to.
-    bool m_reportingSaveFailure = false;
+    // The keeper of memo.txt, from the start-up load on.
+    TMemoStore *m_store = nullptr;
     // The settings as setting.ini's shared sections hold them, read at start-up: what the
     // start-up writes back, so that a clip to this machine's screen never reaches another.
     TMemoSettings m_sharedSettings;
     // The settings the dialog was last filled with: its OK writes only what differs.
     TMemoSettings m_shownInDialog;
-    // A merge left the memo with lines memo.txt lacks, not handed to the autosave yet.
-    bool m_mergedSinceSave = false;
 
     std::unique_ptr<Ui::TMainForm> m_ui;
 };
@@ -130,5 +112,6 @@ extern NotifyIconData TrayIconData;
 extern QString HomeDir;
 extern TIniFile *IniFile;
 extern TMemoSettings MemoSettings;
-// The memo's text as last loaded from or saved to memo.txt, with its bytes.
+// The memo's text as memo.txt last had it from this program, with its bytes; its keeper,
+// TMemoStore, takes it.
 extern TMemoSnapshot LastSavedText;

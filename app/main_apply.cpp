@@ -3,6 +3,8 @@
 
 #include "cfg.h"
 #include "inifile.h"
+#include "machinesettings.h"
+#include "memogenerations.h"
 #include "screensize.h"
 #include "settingslogic.h"
 #include "timer.h"
@@ -90,10 +92,15 @@ void TMainForm::Update_Setting(bool FromDialog)
     // and size also into its own section; at start-up all of them as the file holds them (the
     // missing ones get their defaults), never the clipped place and size, which would move
     // the window of a machine with a larger screen.
-    if (!FromDialog)
+    if (!FromDialog) {
         WriteMemoSettings(*IniFile, m_sharedSettings);
-    else if (CFGForm)
+    } else if (CFGForm) {
         WriteChangedSettings(*IniFile, m_shownInDialog, chosen, ThisMachine());
+        // What this machine wrote into its own section is also kept where no sync engine
+        // can take it away.
+        MachineSettings::Record(*IniFile, MachineSettings::RecordFile(MemoGenerations::Dir(HomeDir)),
+                                ThisMachine());
+    }
 }
 
 int TMainForm::GetScreenSize(int Kind)

@@ -1,7 +1,7 @@
 /* A disk whose fsync takes a second, for the benchmark of typing during a save: preloaded
- * (LD_PRELOAD), it delays every fsync and fdatasync by a second, then passes it on. (Qt's
- * QSaveFile writes an unnamed O_TMPFILE file on Linux, so the memo's files cannot be told
- * apart by name.) */
+ * (LD_PRELOAD), it delays every fsync and fdatasync by a second, then passes it on. (The memo's
+ * files are written unnamed, O_TMPFILE, until their rename, so they cannot be told apart by
+ * name; a folder's fsync after a rename is delayed as well.) */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <time.h>

@@ -1,32 +1,37 @@
 #include "conflictcopy.h"
 
-using namespace Qt::StringLiterals;
-
 namespace ConflictCopy {
+
+namespace {
 
 // Told by plain comparisons: a pattern would bring in the regular-expression engine at every
 // tick.
-bool IsCopyOfMemo(const QString &fileName)
+bool IsCopyOf(const QString &fileName, QStringView stem, QStringView extension)
 {
     const QString name = fileName.toLower();
-    // Syncthing: memo.sync-conflict-<anything>.txt
-    const QStringView syncthing = u"memo.sync-conflict-";
-    if (name.startsWith(syncthing) && name.endsWith(u".txt")
-        && name.size() >= syncthing.size() + 4)
+    if (name.size() < stem.size() + extension.size() || !name.startsWith(stem)
+        || !name.endsWith(extension))
+        return false;
+    const QStringView middle =
+        QStringView(name).sliced(stem.size(), name.size() - stem.size() - extension.size());
+    // Syncthing: <stem>.sync-conflict-<anything><extension>
+    if (middle.startsWith(u".sync-conflict-"))
         return true;
-    // Nextcloud and Dropbox: memo (<anything>conflicted copy<anything>).txt
-    const QStringView open = u"memo (";
-    const QStringView close = u").txt";
-    return name.startsWith(open) && name.endsWith(close)
-        && name.size() >= open.size() + close.size()
-        && QStringView(name)
-               .mid(open.size(), name.size() - open.size() - close.size())
-               .contains(u"conflicted copy");
+    // Nextcloud and Dropbox: <stem> (<anything>conflicted copy<anything>)<extension>
+    return middle.size() >= 3 && middle.startsWith(u" (") && middle.endsWith(u")")
+        && middle.contains(u"conflicted copy");
 }
 
-QString AsideName(const QString &fileName)
+} // namespace
+
+bool IsCopyOfMemo(const QString &fileName)
 {
-    return fileName + u".merged"_s;
+    return IsCopyOf(fileName, u"memo", u".txt");
+}
+
+bool IsCopyOfSettings(const QString &fileName)
+{
+    return IsCopyOf(fileName, u"setting", u".ini");
 }
 
 } // namespace ConflictCopy

@@ -10,9 +10,7 @@ namespace ConflictCopy {
 
 // Whether `fileName` (a name, no folder) is such a copy of memo.txt.
 bool IsCopyOfMemo(const QString &fileName);
-
-// The name a copy is moved aside to once the memo holds its text: one that no engine and no
-// memo takes for memo.txt or its copy.
-QString AsideName(const QString &fileName);
+// ... of setting.ini.
+bool IsCopyOfSettings(const QString &fileName);
 
 } // namespace ConflictCopy

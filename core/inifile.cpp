@@ -44,6 +44,14 @@ int TIniFile::ReadInteger(const QString &section, const QString &key, int def) c
     return value ? StrToIntDef(AnsiText::decode(*value), def) : def;
 }
 
+QStringList TIniFile::ReadSections() const
+{
+    QStringList names;
+    for (const QByteArray &name : ProfileText::sections(readAll(m_fileName)))
+        names << AnsiText::decode(name);
+    return names;
+}
+
 bool TIniFile::ReadBool(const QString &section, const QString &key, bool def) const
 {
     return ReadInteger(section, key, def ? 1 : 0) != 0;

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // A settings file in the Windows profile format. It holds only the file's name: every read
 // goes to the file, and every write replaces the whole file at once (a failed write leaves
@@ -18,6 +19,8 @@ public:
     QString ReadString(const QString &section, const QString &key, const QString &def) const;
     int ReadInteger(const QString &section, const QString &key, int def) const;
     bool ReadBool(const QString &section, const QString &key, bool def) const;
+    // The names of the file's sections, in their order.
+    QStringList ReadSections() const;
 
     // Each throws EPlatformError "<file> に書き込めません" when the file cannot be written.
     void WriteString(const QString &section, const QString &key, const QString &value);

@@ -1,5 +1,7 @@
 #include "leftovers.h"
 
+#include "filewrite.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,25 +13,10 @@ namespace Leftovers {
 namespace {
 
 bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
-bool isAsciiLower(QChar c) { return c >= u'a' && c <= u'z'; }
-bool isAsciiUpper(QChar c) { return c >= u'A' && c <= u'Z'; }
 
-// QSaveFile's random part: six letters and digits. A name a person would give
-// (memo.txt.backup, memo.txt.Backup, memo.txt.OLD123) has no capital after a small letter; a
-// random one almost always has, and one left behind by that rule is only a leftover kept.
-bool isRandomPart(QStringView part)
+bool isRandomLetter(QChar c)
 {
-    if (part.size() != 6)
-        return false;
-    bool small = false;
-    bool capitalAfterSmall = false;
-    for (const QChar c : part) {
-        if (!isAsciiDigit(c) && !isAsciiLower(c) && !isAsciiUpper(c))
-            return false;
-        small |= isAsciiLower(c);
-        capitalAfterSmall |= small && isAsciiUpper(c);
-    }
-    return capitalAfterSmall;
+    return isAsciiDigit(c) || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
 } // namespace
@@ -38,16 +25,15 @@ bool isRandomPart(QStringView part)
 // start.
 bool isLeftover(const QString &name)
 {
-    // The hard link's temporary: the process id in decimal.
-    const QStringView link = u"backup.txt.link-";
-    if (name.startsWith(link)) {
-        const QStringView pid = QStringView(name).mid(link.size());
-        return !pid.isEmpty() && std::all_of(pid.begin(), pid.end(), isAsciiDigit);
-    }
-    // QSaveFile's temporary: the file's name, a dot and the random part.
-    for (const QStringView file : {u"memo.txt.", u"backup.txt.", u"setting.ini."}) {
-        if (name.startsWith(file))
-            return isRandomPart(QStringView(name).mid(file.size()));
+    // A replacement's temporary (the backup's hard link too): the file's name, the program's mark and six letters or
+    // digits. Nothing a person names a copy (memo.txt.old, memo.txt.myCopy) looks like it.
+    for (const QStringView file : {u"memo.txt", u"backup.txt", u"setting.ini"}) {
+        const QLatin1StringView mark(FileWrite::TemporaryMark);
+        if (name.size() != file.size() + mark.size() + 6 || !name.startsWith(file)
+            || QStringView(name).mid(file.size(), mark.size()) != mark)
+            continue;
+        const QStringView random = QStringView(name).last(6);
+        return std::all_of(random.begin(), random.end(), isRandomLetter);
     }
     return false;
 }

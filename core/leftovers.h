@@ -2,9 +2,10 @@
 
 #include <QString>
 
-// What a killed save leaves in the memo's folder: the backup's hard link under its temporary
-// name (backup.txt.link-<pid>) and a whole-file write's temporary (memo.txt.XXXXXX, on file
-// systems where the write cannot stay unnamed until its rename, as on FAT).
+// What a killed save leaves in the memo's folder: a whole-file write's temporary or the
+// backup's hard link under its temporary name (memo.txt.velmora-XXXXXX, backup.txt.velmora-
+// XXXXXX: for the moment of a rename, or throughout on file systems where a file cannot be
+// written unnamed, as on FAT).
 namespace Leftovers {
 
 // Whether `name` (a bare file name) is one of the program's own temporaries.

@@ -1,139 +1,288 @@
 #include "linemerge.h"
 
+#include "linediff.h"
+
 #include <QStringList>
 
-#include <vector>
+#include <algorithm>
 
 namespace LineMerge {
 
 namespace {
 
-// Above this many cells the middle part is not matched line by line: it counts as changed
-// as a whole, which still keeps every line (in a marked block at worst).
-constexpr qsizetype MaxMatchCells = 16'000'000;
+using LineDiff::Ids;
 
-// For each line of `a`, the index of the line of `b` it is matched with in a longest common
-// subsequence, or -1. Equal heads and tails are matched first, so that the table is only as
-// large as the part that differs.
-std::vector<qsizetype> Match(const QStringList &a, const QStringList &b)
+// A text taken apart for the merge: its lines, their numbers, and for the two edited sides
+// the match of the base's lines to theirs.
+struct Text
 {
-    std::vector<qsizetype> match(a.size(), -1);
-    qsizetype head = 0;
-    while (head < a.size() && head < b.size() && a[head] == b[head]) {
-        match[head] = head;
-        ++head;
-    }
-    qsizetype tail = 0;
-    while (tail < a.size() - head && tail < b.size() - head
-           && a[a.size() - 1 - tail] == b[b.size() - 1 - tail]) {
-        match[a.size() - 1 - tail] = b.size() - 1 - tail;
-        ++tail;
-    }
-    const qsizetype n = a.size() - head - tail;
-    const qsizetype m = b.size() - head - tail;
-    if (n == 0 || m == 0 || (n + 1) * (m + 1) > MaxMatchCells)
-        return match;
-    // lcs[i][j]: the longest common subsequence of a[head+i..] and b[head+j..].
-    std::vector<int> lcs((n + 1) * (m + 1), 0);
-    const auto at = [m](qsizetype i, qsizetype j) { return i * (m + 1) + j; };
-    for (qsizetype i = n - 1; i >= 0; --i)
-        for (qsizetype j = m - 1; j >= 0; --j)
-            lcs[at(i, j)] = a[head + i] == b[head + j]
-                                ? lcs[at(i + 1, j + 1)] + 1
-                                : std::max(lcs[at(i + 1, j)], lcs[at(i, j + 1)]);
-    for (qsizetype i = 0, j = 0; i < n && j < m;) {
-        if (a[head + i] == b[head + j]) {
-            match[head + i] = head + j;
-            ++i;
-            ++j;
-        } else if (lcs[at(i + 1, j)] >= lcs[at(i, j + 1)]) {
-            ++i;
-        } else {
-            ++j;
-        }
-    }
-    return match;
-}
+    LineDiff::Lines split;
+    Ids ids;
 
-// A text's lines, and whether a line break ends it. The break at the end is not a line of its
-// own: a line added after the last one then reads as added on every side, whatever the side
-// did with the break.
-struct Lines
-{
-    QStringList lines;
-    bool breakAtEnd = false;
+    qsizetype size() const { return qsizetype(ids.size()); }
 };
 
-Lines Split(const QString &text)
-{
-    Lines out;
-    if (text.isEmpty())
-        return out;
-    out.lines = text.split(u'\n');
-    out.breakAtEnd = out.lines.last().isEmpty();
-    if (out.breakAtEnd)
-        out.lines.removeLast();
-    return out;
-}
+// Which text a line of the merge comes from, so that the break at the end can follow it.
+enum class From { Base, Mine, Theirs, Marker };
 
-// One part between lines that all three share: base[b0..b1), mine[m0..m1), theirs[t0..t1).
-void Resolve(const QStringList &base, qsizetype b0, qsizetype b1, const QStringList &mine,
-             qsizetype m0, qsizetype m1, const QStringList &theirs, qsizetype t0, qsizetype t1,
-             QStringList &out, bool &conflicted)
+struct OutLine
 {
-    const QStringList b = base.mid(b0, b1 - b0);
-    const QStringList m = mine.mid(m0, m1 - m0);
-    const QStringList t = theirs.mid(t0, t1 - t0);
-    if (m == t || t == b) {
-        out += m;
-    } else if (m == b) {
-        out += t;
-    } else if (b.isEmpty()) {
-        // Both added lines at the same place: both are kept, as they were written.
-        out += m;
-        out += t;
-    } else {
-        out += m;
-        out += QString::fromUtf16(BlockBegin);
-        out += t;
-        out += QString::fromUtf16(BlockEnd);
-        conflicted = true;
-    }
-}
+    QStringView text;
+    From from;
+    qsizetype index = -1;     // in its own text (for Base: in the base)
+    qsizetype mineIndex = -1; // a base line both sides kept: where each has it
+    qsizetype theirIndex = -1;
+};
 
-Result MergeLines(const QStringList &base, const QStringList &mine, const QStringList &theirs)
+// One side's change: base lines [begin, end) became the side's lines [sideBegin, sideEnd).
+struct Change
 {
-    const std::vector<qsizetype> toMine = Match(base, mine);
-    const std::vector<qsizetype> toTheirs = Match(base, theirs);
-    Result result;
-    QStringList out;
-    qsizetype b = 0, m = 0, t = 0;
-    for (qsizetype i = 0; i < base.size(); ++i) {
-        // A line all three share, in order, closes the part before it.
-        if (toMine[i] < m || toTheirs[i] < t)
+    qsizetype begin, end, sideBegin, sideEnd;
+    bool mine;
+
+    bool IsInsertion() const { return begin == end; }
+};
+
+std::vector<Change> Changes(const std::vector<qsizetype> &match, qsizetype baseSize,
+                            qsizetype sideSize, bool mine)
+{
+    std::vector<Change> changes;
+    qsizetype b = 0, s = 0;
+    const auto close = [&](qsizetype bEnd, qsizetype sEnd) {
+        if (bEnd > b || sEnd > s)
+            changes.push_back({b, bEnd, s, sEnd, mine});
+    };
+    for (qsizetype i = 0; i < baseSize; ++i) {
+        if (match[i] < 0)
             continue;
-        Resolve(base, b, i, mine, m, toMine[i], theirs, t, toTheirs[i], out, result.conflicted);
-        out += base[i];
+        close(i, match[i]);
         b = i + 1;
-        m = toMine[i] + 1;
-        t = toTheirs[i] + 1;
+        s = match[i] + 1;
     }
-    Resolve(base, b, base.size(), mine, m, mine.size(), theirs, t, theirs.size(), out,
-            result.conflicted);
-    result.text = out.join(u'\n');
-    return result;
+    close(baseSize, sideSize);
+    return changes;
 }
 
-Result Merge(const Lines &base, const Lines &mine, const Lines &theirs)
+// Whether `change` touches the lines [begin, end) that a group of changes spans: a shared
+// line, lines inserted strictly inside, or lines inserted at the same place. Changes that only
+// meet at a line boundary are independent, each applied in its place.
+bool Overlaps(const Change &change, qsizetype begin, qsizetype end)
 {
-    Result result = MergeLines(base.lines, mine.lines, theirs.lines);
-    // The break at the end merges as a line would: theirs where only theirs changed it.
-    const bool breakAtEnd = mine.breakAtEnd == base.breakAtEnd ? theirs.breakAtEnd
-                                                               : mine.breakAtEnd;
-    if (breakAtEnd && !result.text.isEmpty())
-        result.text += u'\n';
-    return result;
+    if (!change.IsInsertion())
+        return change.begin < end && begin < change.end;
+    if (begin == end)
+        return change.begin == begin;
+    return begin < change.begin && change.begin < end;
 }
+
+class Merger
+{
+public:
+    Merger(const QString &base, const QString &mine, const QString &theirs)
+    {
+        m_base.split = LineDiff::Split(base);
+        m_mine.split = LineDiff::Split(mine);
+        m_theirs.split = LineDiff::Split(theirs);
+        m_base.ids = m_numbers.Of(m_base.split.lines);
+        m_mine.ids = m_numbers.Of(m_mine.split.lines);
+        m_theirs.ids = m_numbers.Of(m_theirs.split.lines);
+        m_toMine = LineDiff::Match(m_base.ids, m_mine.ids);
+        m_toTheirs = LineDiff::Match(m_base.ids, m_theirs.ids);
+    }
+
+    Result Run()
+    {
+        std::vector<Change> changes = Changes(m_toMine, m_base.size(), m_mine.size(), true);
+        const std::vector<Change> their =
+            Changes(m_toTheirs, m_base.size(), m_theirs.size(), false);
+        changes.insert(changes.end(), their.begin(), their.end());
+        std::stable_sort(changes.begin(), changes.end(), [](const Change &a, const Change &b) {
+            return a.begin != b.begin ? a.begin < b.begin : a.end < b.end;
+        });
+
+        qsizetype next = 0; // the first base line not written yet
+        for (std::size_t first = 0; first < changes.size();) {
+            qsizetype begin = changes[first].begin;
+            qsizetype end = changes[first].end;
+            std::size_t last = first + 1;
+            while (last < changes.size() && Overlaps(changes[last], begin, end)) {
+                end = std::max(end, changes[last].end);
+                ++last;
+            }
+            EmitKept(next, begin);
+            Resolve({changes.begin() + first, changes.begin() + last}, begin, end);
+            next = end;
+            first = last;
+        }
+        EmitKept(next, m_base.size());
+        return {Join(), m_conflicted};
+    }
+
+private:
+    // Base lines [from, to) that neither side changed.
+    void EmitKept(qsizetype from, qsizetype to)
+    {
+        for (qsizetype i = from; i < to; ++i)
+            m_out.push_back({m_base.split.lines[i], From::Base, i, m_toMine[i], m_toTheirs[i]});
+    }
+
+    // A side's lines for the base lines [begin, end): the side's changes there applied.
+    std::vector<OutLine> Version(const std::vector<Change> &group, bool mine, qsizetype begin,
+                                 qsizetype end) const
+    {
+        const Text &side = mine ? m_mine : m_theirs;
+        const std::vector<qsizetype> &match = mine ? m_toMine : m_toTheirs;
+        std::vector<OutLine> lines;
+        qsizetype b = begin;
+        const auto keepBase = [&](qsizetype to) {
+            for (; b < to; ++b)
+                lines.push_back({side.split.lines[match[b]], mine ? From::Mine : From::Theirs,
+                                 match[b]});
+        };
+        for (const Change &change : group) {
+            if (change.mine != mine)
+                continue;
+            keepBase(change.begin);
+            for (qsizetype s = change.sideBegin; s < change.sideEnd; ++s)
+                lines.push_back({side.split.lines[s], mine ? From::Mine : From::Theirs, s});
+            b = change.end;
+        }
+        keepBase(end);
+        return lines;
+    }
+
+    Ids IdsOf(const std::vector<OutLine> &lines) const
+    {
+        Ids ids;
+        for (const OutLine &line : lines)
+            ids.push_back((line.from == From::Mine ? m_mine : m_theirs).ids[line.index]);
+        return ids;
+    }
+
+    void Resolve(const std::vector<Change> &group, qsizetype begin, qsizetype end)
+    {
+        const bool mineChanged = std::any_of(group.begin(), group.end(),
+                                             [](const Change &c) { return c.mine; });
+        const bool theirsChanged = std::any_of(group.begin(), group.end(),
+                                               [](const Change &c) { return !c.mine; });
+        const std::vector<OutLine> mine = Version(group, true, begin, end);
+        const std::vector<OutLine> theirs = Version(group, false, begin, end);
+        const Ids mineIds = IdsOf(mine);
+        const Ids theirIds = IdsOf(theirs);
+        if (!theirsChanged || mineIds == theirIds) {
+            Append(mine);
+        } else if (!mineChanged) {
+            Append(theirs);
+        } else if (begin == end) {
+            // Both added lines here: each line once, where they differ mine first.
+            Interleave(mine, mineIds, theirs, theirIds);
+        } else if (mine.empty() || theirs.empty()) {
+            // One side deleted what the other changed: the change stays, nothing is lost.
+            Append(mine.empty() ? theirs : mine);
+        } else {
+            Conflict(mine, mineIds, theirs, theirIds);
+        }
+    }
+
+    void Append(const std::vector<OutLine> &lines)
+    {
+        m_out.insert(m_out.end(), lines.begin(), lines.end());
+    }
+
+    void Interleave(const std::vector<OutLine> &mine, const Ids &mineIds,
+                    const std::vector<OutLine> &theirs, const Ids &theirIds)
+    {
+        const std::vector<qsizetype> match = LineDiff::Match(mineIds, theirIds);
+        qsizetype t = 0;
+        for (qsizetype m = 0; m < qsizetype(mine.size()); ++m) {
+            if (match[m] >= 0) {
+                for (; t < match[m]; ++t)
+                    m_out.push_back(theirs[t]);
+                ++t;
+            }
+            m_out.push_back(mine[m]);
+        }
+        for (; t < qsizetype(theirs.size()); ++t)
+            m_out.push_back(theirs[t]);
+    }
+
+    // Mine, then theirs in a marked block; the lines both versions begin or end with stay
+    // outside the block, once.
+    void Conflict(const std::vector<OutLine> &mine, const Ids &mineIds,
+                  const std::vector<OutLine> &theirs, const Ids &theirIds)
+    {
+        const qsizetype shortest = qsizetype(std::min(mine.size(), theirs.size()));
+        qsizetype head = 0;
+        while (head < shortest && mineIds[head] == theirIds[head])
+            ++head;
+        qsizetype tail = 0;
+        while (tail < shortest - head
+               && mineIds[mine.size() - 1 - tail] == theirIds[theirs.size() - 1 - tail])
+            ++tail;
+        // What is left of one side is all in the other: as a deletion against a change.
+        if (qsizetype(mine.size()) == head + tail || qsizetype(theirs.size()) == head + tail) {
+            Append(qsizetype(mine.size()) == head + tail ? theirs : mine);
+            return;
+        }
+        m_out.insert(m_out.end(), mine.begin(), mine.end() - tail);
+        m_out.push_back({QStringView(BlockBegin), From::Marker});
+        m_out.insert(m_out.end(), theirs.begin() + head, theirs.end() - tail);
+        m_out.push_back({QStringView(BlockEnd), From::Marker});
+        m_out.insert(m_out.end(), mine.end() - tail, mine.end());
+        m_conflicted = true;
+    }
+
+    // Whether the line ended its text without a break, in that text.
+    bool EndsWithoutBreak(const Text &text, qsizetype index) const
+    {
+        return index == text.size() - 1 && !text.split.breakAtEnd;
+    }
+
+    // The break at the end belongs to the last line: its own text says whether one followed
+    // it; for a line all three share, the side that changed the break decides.
+    bool BreakAtEnd() const
+    {
+        const OutLine &last = m_out.back();
+        switch (last.from) {
+        case From::Marker:
+            return true;
+        case From::Mine:
+            return !EndsWithoutBreak(m_mine, last.index);
+        case From::Theirs:
+            return !EndsWithoutBreak(m_theirs, last.index);
+        case From::Base:
+            break;
+        }
+        const bool base = !EndsWithoutBreak(m_base, last.index);
+        const bool mine = !EndsWithoutBreak(m_mine, last.mineIndex);
+        const bool theirs = !EndsWithoutBreak(m_theirs, last.theirIndex);
+        return mine != base ? mine : theirs;
+    }
+
+    QString Join() const
+    {
+        if (m_out.empty())
+            return {};
+        qsizetype size = 0;
+        for (const OutLine &line : m_out)
+            size += line.text.size() + 1;
+        QString text;
+        text.reserve(size);
+        for (const OutLine &line : m_out) {
+            text += line.text;
+            text += u'\n';
+        }
+        if (!BreakAtEnd())
+            text.chop(1);
+        return text;
+    }
+
+    LineDiff::Numbering m_numbers;
+    Text m_base, m_mine, m_theirs;
+    std::vector<qsizetype> m_toMine, m_toTheirs;
+    std::vector<OutLine> m_out;
+    bool m_conflicted = false;
+};
 
 } // namespace
 
@@ -143,21 +292,7 @@ Result Merge(const QString &base, const QString &mine, const QString &theirs)
         return {mine, false};
     if (mine == base)
         return {theirs, false};
-    return Merge(Split(base), Split(mine), Split(theirs));
-}
-
-Result Union(const QString &mine, const QString &theirs)
-{
-    if (mine == theirs)
-        return {mine, false};
-    const Lines m = Split(mine);
-    const Lines t = Split(theirs);
-    const std::vector<qsizetype> toTheirs = Match(m.lines, t.lines);
-    Lines common{{}, m.breakAtEnd};
-    for (qsizetype i = 0; i < m.lines.size(); ++i)
-        if (toTheirs[i] >= 0)
-            common.lines += m.lines[i];
-    return Merge(common, m, t);
+    return Merger(base, mine, theirs).Run();
 }
 
 std::vector<Hunk> Hunks(const QString &from, const QString &to)
@@ -166,7 +301,11 @@ std::vector<Hunk> Hunks(const QString &from, const QString &to)
     // character of both texts.
     const QStringList a = from.split(u'\n');
     const QStringList b = to.split(u'\n');
-    const std::vector<qsizetype> match = Match(a, b);
+    LineDiff::Numbering numbers;
+    const auto views = [](const QStringList &lines) {
+        return std::vector<QStringView>(lines.begin(), lines.end());
+    };
+    const std::vector<qsizetype> match = LineDiff::Match(numbers.Of(views(a)), numbers.Of(views(b)));
     // Where each line starts in its text.
     const auto starts = [](const QStringList &lines) {
         std::vector<qsizetype> at{0};
@@ -184,13 +323,16 @@ std::vector<Hunk> Hunks(const QString &from, const QString &to)
         // The last line has no break after it: its end is the text's end. Lines after one
         // side's last line begin with the break before them instead.
         qsizetype fromBegin = aAt[i0], toBegin = bAt[j0];
+        bool atLineStart = true;
         if (i0 == a.size() || j0 == b.size()) {
             --fromBegin;
             --toBegin;
+            atLineStart = false;
         }
         const qsizetype fromEnd = i1 == a.size() ? from.size() : aAt[i1];
         const qsizetype toEnd = j1 == b.size() ? to.size() : bAt[j1];
-        hunks.push_back({fromBegin, fromEnd - fromBegin, to.mid(toBegin, toEnd - toBegin)});
+        hunks.push_back({fromBegin, fromEnd - fromBegin, to.mid(toBegin, toEnd - toBegin),
+                         atLineStart});
     };
     for (qsizetype i = 0; i < a.size(); ++i) {
         if (match[i] < 0)
@@ -201,6 +343,25 @@ std::vector<Hunk> Hunks(const QString &from, const QString &to)
     }
     close(a.size(), b.size());
     return hunks;
+}
+
+qsizetype MapPosition(const std::vector<Hunk> &hunks, qsizetype position)
+{
+    qsizetype shift = 0;
+    for (const Hunk &hunk : hunks) {
+        if (position < hunk.position)
+            break;
+        const qsizetype end = hunk.position + hunk.length;
+        if (hunk.length == 0 && position == hunk.position) {
+            // Lines inserted before the line that starts here go before the caret; lines
+            // inserted after the last line go after it.
+            return position + shift + (hunk.atLineStart ? hunk.text.size() : 0);
+        }
+        if (position < end)
+            return hunk.position + shift + std::min(position - hunk.position, hunk.text.size());
+        shift += hunk.text.size() - hunk.length;
+    }
+    return position + shift;
 }
 
 } // namespace LineMerge

@@ -7,8 +7,8 @@
 // Merging two memo texts by lines (lines separated by '\n', as the memo holds them).
 namespace LineMerge {
 
-// Where a merge could not decide, the memo keeps its own lines and, right after them, the
-// other text's lines between these two marker lines.
+// Where both sides changed the same lines differently, the memo keeps its own lines and,
+// right after them, the other text's lines between these two marker lines.
 inline constexpr char16_t BlockBegin[] = u"===== 他の端末で変更された内容 =====";
 inline constexpr char16_t BlockEnd[] = u"===== ここまで =====";
 
@@ -19,15 +19,14 @@ struct Result
     bool conflicted = false;
 };
 
-// Three-way merge of `mine` and `theirs`, both edited from `base`: a part changed on one side
-// takes that side's lines; a part changed the same way on both takes it once; lines both
-// sides added at the same place are kept, mine first; a part both changed differently keeps
-// mine and theirs in a marked block. No line of either side is lost.
+// Three-way merge of `mine` and `theirs`, both edited from `base`, their last common text:
+// a part changed on one side only takes that side's lines (a deletion too); a part changed
+// the same way on both takes it once; lines both sides added at the same place are kept once
+// each where they agree, mine first where they differ; lines one side deleted and the other
+// changed keep the change; lines both changed differently keep mine and then theirs in a
+// marked block, each marker on a line of its own. A line break at the end stays with the line
+// it ended, so a line the user is still typing never runs into the lines after it.
 Result Merge(const QString &base, const QString &mine, const QString &theirs);
-
-// Merge of two texts whose common ancestor is unknown (a sync engine's conflict copy): the
-// lines they share are the base, so nothing is ever deleted; every line of either survives.
-Result Union(const QString &mine, const QString &theirs);
 
 // One replacement that turns a part of a text into another: `length` characters from
 // `position` become `text`.
@@ -36,10 +35,20 @@ struct Hunk
     qsizetype position;
     qsizetype length;
     QString text;
+    // The hunk begins where a line of the text begins (else at the end of the text's last
+    // line, for lines that follow it).
+    bool atLineStart = true;
 };
 
 // The replacements, by whole lines and in order, that turn `from` into `to`; lines both share
 // are left out, so that an editor applying them keeps its caret and view on those lines.
 std::vector<Hunk> Hunks(const QString &from, const QString &to);
+
+// Where the character at `position` of the text the hunks apply to stands once they are
+// applied: on the lines both texts share it keeps its line and column; in lines that are
+// replaced it keeps its column as far as the new lines reach; at the place where lines are
+// inserted it stays on its own side (before lines inserted after its line, after lines
+// inserted before it).
+qsizetype MapPosition(const std::vector<Hunk> &hunks, qsizetype position);
 
 } // namespace LineMerge

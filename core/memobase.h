@@ -1,32 +1,23 @@
 #pragma once
 
+#include "filestamp.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <optional>
 
-// What stat tells of a file: enough to see, without reading it, that a program wrote it or
-// replaced it (a sync engine renames a new file over it, which gives a new inode).
-struct FileStamp
-{
-    bool exists = false;
-    qint64 size = 0;
-    qint64 mtimeNs = 0;
-    quint64 inode = 0;
-
-    bool operator==(const FileStamp &) const = default;
-
-    static FileStamp Of(const QString &path);
-};
-
-// memo.txt as this program last loaded or saved it: the memo's text, the bytes, the stamp.
-// Every write of memo.txt first makes sure the file is still this; a text the memo has not
-// seen is never written over.
+// memo.txt as this program last loaded, saved or took it in: the memo's text, the bytes a
+// save of that text writes, the stamp. Every write of memo.txt first makes sure the file is
+// still this; a text the memo has not seen is never written over.
 struct MemoBase
 {
     QString text;
     QByteArray bytes;
     FileStamp stamp;
+    // memo.txt holds just `bytes`, not only the same text (in other line breaks, say, or with
+    // a zero byte and more after it), so that saving the text again would change nothing.
+    bool exact = true;
 };
 
 // What memo.txt holds when someone else changed it since `base`. Nothing when it is still the

@@ -105,13 +105,17 @@ Content fromBytes(QByteArrayView raw)
         Content content;
         content.text = withMemoBreaks(*std::move(utf16));
         content.bytes = toBytes(content.text);
+        content.exact = false;
         return content;
     }
-    // An empty file reads as a null array, whose null data pointer memchr must not get.
-    if (const qsizetype zero = raw.indexOf('\0'); zero >= 0)
-        raw = raw.first(zero);
     Content content;
+    // An empty file reads as a null array, whose null data pointer memchr must not get.
+    if (const qsizetype zero = raw.indexOf('\0'); zero >= 0) {
+        raw = raw.first(zero);
+        content.exact = false;
+    }
     content.bytes = withCrLfBreaks(raw);
+    content.exact = content.exact && content.bytes.size() == raw.size();
     content.text = AnsiText::decode(content.bytes);
     // Every CR now stands before an LF: the pair is the memo's one line break.
     content.text.remove(u'\r');
@@ -159,9 +163,10 @@ Content load(const QString &fileName, qsizetype capacity)
     return content;
 }
 
-void save(const QString &fileName, const QByteArray &bytes)
+namespace {
+
+void throwOnFailure(const QString &fileName, const FileWrite::Result &result)
 {
-    const FileWrite::Result result = FileWrite::replace(fileName, bytes);
     switch (result.failure) {
     case FileWrite::Failure::None:
         return;
@@ -170,6 +175,20 @@ void save(const QString &fileName, const QByteArray &bytes)
     case FileWrite::Failure::Write:
         throw EPlatformError(u"ストリームへの書き込みエラー"_s, result.reason);
     }
+}
+
+} // namespace
+
+void save(const QString &fileName, const QByteArray &bytes)
+{
+    throwOnFailure(fileName, FileWrite::replace(fileName, bytes));
+}
+
+Replaced saveExchanging(const QString &fileName, const QByteArray &bytes)
+{
+    const FileWrite::Result result = FileWrite::exchange(fileName, bytes);
+    throwOnFailure(fileName, result);
+    return {result.stamp, result.displaced};
 }
 
 } // namespace MemoFile

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "filestamp.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
 #include <limits>
+#include <optional>
 
 // The memo file: the memo's whole text, CR LF between lines, nothing added (an empty memo is
 // a file of zero bytes), in CP932, or UTF-8 where CP932 cannot hold the text (AnsiText).
@@ -18,6 +21,8 @@ struct Content
 {
     QString text;
     QByteArray bytes;
+    // The file's bytes were `bytes` already: a save of the text would not change the file.
+    bool exact = true;
 };
 
 // The most characters the memo takes: the text document counts its positions in int.
@@ -51,5 +56,18 @@ Content load(const QString &fileName, qsizetype capacity = MemoCapacity);
 // folder, a folder that may not be written) and "ストリームへの書き込みエラー" when not every
 // byte reached the disk (a full disk); the old file is then left as it was.
 void save(const QString &fileName, const QByteArray &bytes);
+
+// What a save that took memo.txt's name in one exchange found under it.
+struct Replaced
+{
+    FileStamp stamp; // the new file's
+    // What the name held at the moment of the exchange (nothing when it was free, or when
+    // the file system has no exchange: see FileWrite::exchange).
+    std::optional<QByteArray> displaced;
+};
+
+// As save, with the old file and the new one exchanging their names, so that whatever
+// another program renamed into place after the last look comes to light.
+Replaced saveExchanging(const QString &fileName, const QByteArray &bytes);
 
 } // namespace MemoFile

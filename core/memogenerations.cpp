@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QTimeZone>
 #include <QFile>
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -49,6 +50,21 @@ QString Dir(const QString &memoDir)
     return DirFor(memoDir, qEnvironmentVariable("XDG_STATE_HOME"), QDir::homePath());
 }
 
+// Writes the generation and removes the oldest beyond Kept.
+static bool Write(const QDir &dir, const QByteArray &bytes, const QDateTime &now)
+{
+    QString name = u"memo-"_s + TimeInName(now) + u".txt"_s;
+    // Two in the same second (a merged text beside a save's own): the second gets a number.
+    for (int n = 2; QFileInfo::exists(dir.filePath(name)); ++n)
+        name = u"memo-"_s + TimeInName(now) + u"-"_s + QString::number(n) + u".txt"_s;
+    if (!FileWrite::replace(dir.filePath(name), bytes).ok())
+        return false;
+    const QStringList all = Generations(dir);
+    for (qsizetype i = Kept; i < all.size(); ++i)
+        QFile::remove(dir.filePath(all[i]));
+    return true;
+}
+
 bool Keep(const QString &dirPath, const QByteArray &bytes, const QDateTime &now)
 {
     if (!MakeMemoDir(dirPath))
@@ -65,13 +81,28 @@ bool Keep(const QString &dirPath, const QByteArray &bytes, const QDateTime &now)
         if (ReadAll(dir.filePath(newest)) == bytes)
             return false;
     }
-    const QString name = u"memo-"_s + TimeInName(now) + u".txt"_s;
-    if (!FileWrite::replace(dir.filePath(name), bytes).ok())
+    return Write(dir, bytes, now);
+}
+
+bool KeepAlways(const QString &dirPath, const QByteArray &bytes, const QDateTime &now)
+{
+    if (!MakeMemoDir(dirPath))
         return false;
-    const QStringList all = Generations(dir);
-    for (qsizetype i = Kept; i < all.size(); ++i)
-        QFile::remove(dir.filePath(all[i]));
-    return true;
+    const QDir dir(dirPath);
+    for (const QString &name : Generations(dir)) {
+        if (ReadAll(dir.filePath(name)) == bytes)
+            return false;
+    }
+    return Write(dir, bytes, now);
+}
+
+QStringList Files(const QString &dirPath)
+{
+    const QDir dir(dirPath);
+    QStringList files;
+    for (const QString &name : Generations(dir))
+        files << dir.filePath(name);
+    return files;
 }
 
 QString KeepUnsaved(const QString &dirPath, const QByteArray &bytes, const QDateTime &now)

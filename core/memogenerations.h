@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 // Older generations of memo.txt, besides backup.txt, in a folder of the user's state that no
 // sync engine shares: <state home>/velmora/<a hash of the memo folder>/memo-<UTC time>.txt.
@@ -24,6 +25,14 @@ QString Dir(const QString &memoDir);
 // SpacingSeconds or holds these bytes already; then removes the oldest beyond Kept. The folder
 // is made (0700) when missing. False when nothing was kept.
 bool Keep(const QString &dir, const QByteArray &bytes, const QDateTime &now);
+
+// Keeps `bytes` as a generation taken at `now` whatever the spacing (a text that came from
+// elsewhere and was merged: another machine's conflict copy, a file a save displaced), unless
+// a generation holds these bytes already; then removes the oldest beyond Kept.
+bool KeepAlways(const QString &dir, const QByteArray &bytes, const QDateTime &now);
+
+// The generations' files, newest first.
+QStringList Files(const QString &dir);
 
 // Keeps `bytes`, a text that could not be saved to memo.txt, as unsaved-<UTC time>.txt beside
 // the generations, where no keeping of generations removes it. The folder is made (0700) when

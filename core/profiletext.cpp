@@ -4,6 +4,8 @@
 
 #include <QList>
 
+#include <algorithm>
+
 namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
@@ -138,6 +140,22 @@ std::optional<QByteArray> lookup(QByteArrayView content, QByteArrayView section,
         return cutValue(value).toByteArray();
     }
     return std::nullopt;
+}
+
+QList<QByteArray> sections(QByteArrayView content)
+{
+    QList<QByteArray> names;
+    for (const Line &line : splitLines(content)) {
+        const auto name = sectionName(lineText(content, line));
+        if (!name)
+            continue;
+        const bool seen = std::any_of(names.begin(), names.end(), [&](const QByteArray &known) {
+            return sameName(known, *name);
+        });
+        if (!seen)
+            names.append(name->toByteArray());
+    }
+    return names;
 }
 
 QByteArray update(QByteArrayView content, QByteArrayView section, QByteArrayView key,

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 
 #include <optional>
 
@@ -17,6 +18,10 @@ constexpr qsizetype MaxValueBytes = 2047;
 // removed, cut to MaxValueBytes. No value when the section or key is missing.
 std::optional<QByteArray> lookup(QByteArrayView content, QByteArrayView section,
                                  QByteArrayView key);
+
+// The names of the file's sections, in their order, as they stand (a name that stands twice
+// is given once, as a lookup only ever sees the first).
+QList<QByteArray> sections(QByteArrayView content);
 
 // The content with `key` in `section` set to `value`: an existing key (of any letter case)
 // keeps its name and gets the value in its place, a missing key is added after the last

@@ -1,5 +1,7 @@
 #include "hardlink.h"
 
+#include "filewrite.h"
+
 #include <QFile>
 
 #include <fcntl.h>
@@ -9,8 +11,9 @@ bool HardLinkOver(const QString &existingFileName, const QString &newFileName)
 {
     const QByteArray source = QFile::encodeName(existingFileName);
     const QByteArray target = QFile::encodeName(newFileName);
-    const QByteArray temporary = target + ".link-" + QByteArray::number(::getpid());
-    ::unlink(temporary.constData());
+    // A name of the program's own beside the target, which a killed copy leaves as a leftover
+    // that the next start knows.
+    const QByteArray temporary = FileWrite::TemporaryName(target);
     // AT_SYMLINK_FOLLOW: a memo.txt that is a symbolic link shares its target's data; the
     // link itself under the new name would point at the file the next save replaces.
     if (::linkat(AT_FDCWD, source.constData(), AT_FDCWD, temporary.constData(),

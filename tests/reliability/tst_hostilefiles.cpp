@@ -16,6 +16,7 @@
 #include "inifile.h"
 #include "main.h"
 #include "memofile.h"
+#include "editordocument.h"
 #include "memopaths.h"
 #include "memosettings.h"
 

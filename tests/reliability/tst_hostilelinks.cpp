@@ -188,26 +188,26 @@ void TestHostileLinks::leftoversOfAKilledSave()
 {
     QVERIFY(writeBytes(memoPath(), "text"));
     QVERIFY(::link(QFile::encodeName(memoPath()).constData(),
-                   QFile::encodeName(HomeSandbox::path(u"backup.txt.link-4242"_s)).constData())
+                   QFile::encodeName(HomeSandbox::path(u"backup.txt.velmora-4242ab"_s)).constData())
             == 0);
-    const QStringList leftovers{u"memo.txt.aB3xYz"_s, u"backup.txt.QwErTy"_s,
-                                u"setting.ini.nV0kPq"_s};
-    const QStringList kept{u"memo.txt.backup"_s, u"memo.txt.Backup"_s, u"notes.txt.aB3xYz"_s,
-                           u"backup.txt.link-"_s, u"backup.txt.link-12a"_s,
-                           u"memo.txt.aB3xYzq"_s};
+    const QStringList leftovers{u"memo.txt.velmora-aB3xYz"_s, u"setting.ini.velmora-nV0kPq"_s};
+    // A user's own files, and names the program's temporaries do not have.
+    const QStringList kept{u"memo.txt.backup"_s, u"memo.txt.myCopy"_s, u"memo.txt.aB3xYz"_s,
+                           u"notes.txt.velmora-aB3xYz"_s, u"backup.txt.link-2024"_s,
+                           u"memo.txt.velmora-aB3xYzq"_s, u"setting.ini.winXP1"_s};
     for (const QString &name : leftovers + kept)
         QVERIFY(writeBytes(HomeSandbox::path(name), "x"));
-    QVERIFY(QDir(HomeSandbox::folder()).mkdir(u"memo.txt.zZ9aB1"_s));
+    QVERIFY(QDir(HomeSandbox::folder()).mkdir(u"memo.txt.velmora-zZ9aB1"_s));
 
     ErrorReports reports;
     createForm();
     QCOMPARE(reports.seen, QStringList());
-    QVERIFY(!QFileInfo::exists(HomeSandbox::path(u"backup.txt.link-4242"_s)));
+    QVERIFY(!QFileInfo::exists(HomeSandbox::path(u"backup.txt.velmora-4242ab"_s)));
     for (const QString &name : leftovers)
         QVERIFY2(!QFileInfo::exists(HomeSandbox::path(name)), qPrintable(name));
     for (const QString &name : kept)
         QVERIFY2(QFileInfo::exists(HomeSandbox::path(name)), qPrintable(name));
-    QVERIFY(QFileInfo(HomeSandbox::path(u"memo.txt.zZ9aB1"_s)).isDir());
+    QVERIFY(QFileInfo(HomeSandbox::path(u"memo.txt.velmora-zZ9aB1"_s)).isDir());
     QCOMPARE(m_form->Memo->toPlainText(), u"text"_s);
 }
 

@@ -1,9 +1,12 @@
 // Merging memo texts by lines: the three-way merge against the text both sides started
-// from, and the union for conflict copies, whose start is unknown. Texts go in and come out
-// as memo.txt's bytes, so that CR LF and CP932 are seen to survive.
+// from, and the replacements that bring an editor from one text to another with its caret
+// kept. Texts go in and come out as memo.txt's bytes, so that CR LF and CP932 are seen to
+// survive.
+#include "linediff.h"
 #include "linemerge.h"
 #include "memofile.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -27,10 +30,12 @@ class TestLineMerge : public QObject
 private slots:
     void merge_data();
     void merge();
-    void unionKeepsEveryLine_data();
-    void unionKeepsEveryLine();
+    void largeTextsMergeLineByLine();
+    void matchIsALongestCommonSubsequence();
     void hunksTurnOneTextIntoTheOther_data();
     void hunksTurnOneTextIntoTheOther();
+    void caretStaysInItsText_data();
+    void caretStaysInItsText();
 };
 
 void TestLineMerge::merge_data()
@@ -64,8 +69,36 @@ void TestLineMerge::merge_data()
         << QByteArray("a\r\nb\r\nc\r\nd\r\n") << QByteArray("a\r\nc\r\nd\r\n") << false;
     QTest::newRow("one deletes a line the other changed: the change is kept")
         << QByteArray("a\r\nb\r\nc\r\n") << QByteArray("a\r\nc\r\n")
-        << QByteArray("a\r\nB!\r\nc\r\n")
-        << "a\r\n" + Begin + "\r\nB!\r\n" + End + "\r\nc\r\n" << true;
+        << QByteArray("a\r\nB!\r\nc\r\n") << QByteArray("a\r\nB!\r\nc\r\n") << false;
+    QTest::newRow("mine emptied, theirs changed a line: theirs is kept")
+        << QByteArray("a\r\nb\r\n") << QByteArray("") << QByteArray("a\r\nB\r\n")
+        << QByteArray("a\r\nB\r\n") << false;
+    QTest::newRow("empty against an edit")
+        << QByteArray("") << QByteArray("") << QByteArray("x") << QByteArray("x") << false;
+    QTest::newRow("mine deleted a line, theirs added after it")
+        << QByteArray("a\r\n") << QByteArray("") << QByteArray("a\r\nb\r\n")
+        << QByteArray("b\r\n") << false;
+    QTest::newRow("neighbouring lines changed on each side: both taken")
+        << QByteArray("1\r\n2\r\n3\r\n") << QByteArray("1\r\nTWO\r\n3\r\n")
+        << QByteArray("1\r\n2\r\nTHREE\r\n") << QByteArray("1\r\nTWO\r\nTHREE\r\n") << false;
+    QTest::newRow("lines both added alike are kept once, mine first where they differ")
+        << QByteArray("a\r\n") << QByteArray("a\r\nw1\r\nw2\r\n") << QByteArray("a\r\nw1\r\nx\r\n")
+        << QByteArray("a\r\nw1\r\nw2\r\nx\r\n") << false;
+    // The user is typing at the end, so mine has no break there yet; their line comes after
+    // it on a line of its own, with the break it had.
+    QTest::newRow("final break: a line still being typed, theirs after it")
+        << QByteArray("s\r\n") << QByteArray("s\r\naw3\r\naw") << QByteArray("s\r\nbw4\r\n")
+        << QByteArray("s\r\naw3\r\naw\r\nbw4\r\n") << false;
+    QTest::newRow("final break: theirs removed it, mine added elsewhere")
+        << QByteArray("a\r\nb\r\n") << QByteArray("A\r\nb\r\n") << QByteArray("a\r\nb")
+        << QByteArray("A\r\nb") << false;
+    QTest::newRow("a marked block at the end: every marker ends with its break")
+        << QByteArray("a\r\nb") << QByteArray("a\r\nB1") << QByteArray("a\r\nB2\r\n")
+        << "a\r\nB1\r\n" + Begin + "\r\nB2\r\n" + End + "\r\n" << true;
+    QTest::newRow("a marked block holds only the lines that differ")
+        << QByteArray("x\r\nb\r\ny\r\n") << QByteArray("x\r\nh\r\nm\r\nt\r\ny\r\n")
+        << QByteArray("x\r\nh\r\nT\r\nt\r\ny\r\n")
+        << "x\r\nh\r\nm\r\n" + Begin + "\r\nT\r\n" + End + "\r\nt\r\ny\r\n" << true;
     QTest::newRow("only theirs changed")
         << QByteArray("a\r\n") << QByteArray("a\r\n") << QByteArray("x\r\n")
         << QByteArray("x\r\n") << false;
@@ -89,27 +122,22 @@ void TestLineMerge::merge()
     QCOMPARE(result.conflicted, conflicted);
 }
 
-// A conflict copy's lines all reach the memo, and none of the memo's leaves it.
-void TestLineMerge::unionKeepsEveryLine_data()
+// A long memo with changes far apart on each side: every change lands, none in a marked block
+// (a table of every line against every line would be far too large here).
+void TestLineMerge::largeTextsMergeLineByLine()
 {
-    QTest::addColumn<QString>("mine");
-    QTest::addColumn<QString>("copy");
-    QTest::addColumn<QString>("merged");
-
-    QTest::newRow("an older copy adds nothing") << u"a\nb\nc\n"_s << u"a\nb\n"_s << u"a\nb\nc\n"_s;
-    QTest::newRow("both added at the end") << u"a\nmine\n"_s << u"a\ncopy\n"_s
-                                           << u"a\nmine\ncopy\n"_s;
-    QTest::newRow("the copy's line in the middle") << u"a\nc\n"_s << u"a\nb\nc\n"_s
-                                                   << u"a\nb\nc\n"_s;
-}
-
-void TestLineMerge::unionKeepsEveryLine()
-{
-    QFETCH(QString, mine);
-    QFETCH(QString, copy);
-    QFETCH(QString, merged);
-
-    QCOMPARE(LineMerge::Union(mine, copy).text, merged);
+    QStringList base;
+    for (int i = 0; i < 100'000; ++i)
+        base << u"line %1"_s.arg(i);
+    QStringList mine = base, theirs = base, merged = base;
+    for (const int i : {10, 50'000})
+        mine[i] = merged[i] = u"mine %1"_s.arg(i);
+    for (const int i : {20'000, 99'990})
+        theirs[i] = merged[i] = u"theirs %1"_s.arg(i);
+    const LineMerge::Result result =
+        LineMerge::Merge(base.join(u'\n'), mine.join(u'\n'), theirs.join(u'\n'));
+    QVERIFY(!result.conflicted);
+    QCOMPARE(result.text, merged.join(u'\n'));
 }
 
 // Applied from the last, the hunks give the new text, and leave shared lines alone.
@@ -140,6 +168,68 @@ void TestLineMerge::hunksTurnOneTextIntoTheOther()
     for (auto hunk = hunks.rbegin(); hunk != hunks.rend(); ++hunk)
         text.replace(hunk->position, hunk->length, hunk->text);
     QCOMPARE(text, to);
+}
+
+// On small random line sequences the diff's match is a common subsequence as long as the
+// longest one a full table finds.
+void TestLineMerge::matchIsALongestCommonSubsequence()
+{
+    QRandomGenerator random(27);
+    for (int round = 0; round < 2000; ++round) {
+        LineDiff::Ids a(random.bounded(12)), b(random.bounded(12));
+        for (int &id : a)
+            id = random.bounded(4);
+        for (int &id : b)
+            id = random.bounded(4);
+        const std::vector<qsizetype> match = LineDiff::Match(a, b);
+        qsizetype matched = 0, last = -1;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (match[i] < 0)
+                continue;
+            QVERIFY(match[i] > last);
+            QCOMPARE(a[i], b[match[i]]);
+            last = match[i];
+            ++matched;
+        }
+        std::vector<std::vector<int>> lcs(a.size() + 1, std::vector<int>(b.size() + 1, 0));
+        for (std::size_t i = a.size(); i-- > 0;)
+            for (std::size_t j = b.size(); j-- > 0;)
+                lcs[i][j] = a[i] == b[j] ? lcs[i + 1][j + 1] + 1
+                                         : std::max(lcs[i + 1][j], lcs[i][j + 1]);
+        QCOMPARE(matched, qsizetype(lcs[0][0]));
+    }
+}
+
+// An editor that applies the hunks keeps its caret in the text its user is typing.
+void TestLineMerge::caretStaysInItsText_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<int>("mapped");
+
+    QTest::newRow("at the end of the last line, their lines after it")
+        << u"s\naw3\naw"_s << u"s\naw3\naw\nbw4\n"_s << 8 << 8;
+    QTest::newRow("at the start of a line, their line inserted before it")
+        << u"a\nb\n"_s << u"a\nX\nb\n"_s << 2 << 4;
+    QTest::newRow("in a line after lines inserted at the top")
+        << u"a\nb\n"_s << u"X\na\nb\n"_s << 3 << 5;
+    QTest::newRow("in a line they changed: the same column")
+        << u"abc\nd"_s << u"abXc\nd"_s << 2 << 2;
+    QTest::newRow("after lines they deleted")
+        << u"a\nb\nc"_s << u"a\nc"_s << 4 << 2;
+    QTest::newRow("at the end, their break added after it")
+        << u"a"_s << u"a\n"_s << 1 << 1;
+}
+
+void TestLineMerge::caretStaysInItsText()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(int, caret);
+    QFETCH(int, mapped);
+
+    QCOMPARE(LineMerge::MapPosition(LineMerge::Hunks(from, to), caret), mapped);
 }
 
 QTEST_APPLESS_MAIN(TestLineMerge)

@@ -1,7 +1,10 @@
 // The settings of one file shared by several machines: each machine's own place and size in
 // a section of its own, read over the shared ones; a write of what changed touches nothing
-// else, and the shared [Setting] keys hold what the user last chose on any machine.
+// else, and the shared [Setting] keys hold what the user last chose on any machine. Through a
+// sync engine's choice between two versions of the file, each machine puts its own section
+// back from its record, and takes in the other machines' sections from the engine's copy.
 #include "inifile.h"
+#include "machinesettings.h"
 #include "memosettings.h"
 
 #include "../support/scratchfiles.h"
@@ -31,6 +34,7 @@ private slots:
     void eachMachineReadsItsOwn();
     void writesOnlyWhatChanged_data();
     void writesOnlyWhatChanged();
+    void ownSectionKeptThroughTheEnginesChoice();
 };
 
 void TestMachineSettings::eachMachineReadsItsOwn_data()
@@ -95,6 +99,36 @@ void TestMachineSettings::writesOnlyWhatChanged()
         after.BG_R = 200;
     WriteChangedSettings(ini, before, after, u"small"_s);
     QCOMPARE(readBytes(ini.FileName()), file);
+}
+
+// Both machines moved their windows while apart; the engine kept big's file, and small's as a
+// conflict copy. On small: its own section back from its record, the copy removed; a machine
+// only the copy knew is taken in; a second look finds nothing to write.
+void TestMachineSettings::ownSectionKeptThroughTheEnginesChoice()
+{
+    QTemporaryDir dir;
+    TIniFile ini(dir.filePath(u"setting.ini"_s));
+    writeBytes(ini.FileName(), "[Setting]\r\nLEFT=700\r\n[Setting.big]\r\nLEFT=700\r\n"
+                               "[Setting.small]\r\nLEFT=5\r\n");
+    const QString copy = dir.filePath(u"setting.sync-conflict-20270101-000000-SMALL01.ini"_s);
+    writeBytes(copy, "[Setting]\r\nLEFT=40\r\n[Setting.big]\r\nLEFT=600\r\n"
+                     "[Setting.small]\r\nLEFT=40\r\n[Setting.third]\r\nLEFT=9\r\n");
+    const QString record = MachineSettings::RecordFile(dir.filePath(u"state"_s));
+    {
+        TIniFile mine(dir.filePath(u"mine.ini"_s));
+        writeBytes(mine.FileName(), "[Setting.small]\r\nLEFT=40\r\n");
+        MachineSettings::Record(mine, record, u"small"_s);
+    }
+
+    MachineSettings::Keep(ini, dir.path(), record, u"small"_s);
+    QCOMPARE(readBytes(ini.FileName()),
+             QByteArray("[Setting]\r\nLEFT=700\r\n[Setting.big]\r\nLEFT=700\r\n"
+                        "[Setting.small]\r\nLEFT=40\r\n[Setting.third]\r\nLEFT=9\r\n"));
+    QVERIFY(!QFile::exists(copy));
+
+    const QDateTime written = QFileInfo(ini.FileName()).lastModified();
+    MachineSettings::Keep(ini, dir.path(), record, u"small"_s);
+    QCOMPARE(QFileInfo(ini.FileName()).lastModified(), written);
 }
 
 QTEST_APPLESS_MAIN(TestMachineSettings)

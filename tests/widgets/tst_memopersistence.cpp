@@ -91,7 +91,7 @@ private slots:
     void folderNamedMemoTxt();
     void failedExitSaveStillShutsDown_data();
     void failedExitSaveStillShutsDown();
-    void failedExitSaveOfAnUneditedMemoKeepsNothing();
+    void exitOfAnUneditedMemoWritesNothing();
     void unreadableMemoIsNeverWritten();
     void failedSettingsWriteStillLoadsTheMemo();
 
@@ -434,19 +434,22 @@ void TestMemoPersistence::failedExitSaveStillShutsDown()
     QVERIFY(!MainForm);
 }
 
-// Without an edit memo.txt holds the text already: a failed exit save keeps no copy of it.
-void TestMemoPersistence::failedExitSaveOfAnUneditedMemoKeepsNothing()
+// Without an edit memo.txt holds the text already: the exit leaves it as it is, a read-only
+// one too, and there is nothing to report or to keep.
+void TestMemoPersistence::exitOfAnUneditedMemoWritesNothing()
 {
     writeBytes(memoPath(), "old");
     setReadOnly(memoPath(), true);
+    const QDateTime written = QFileInfo(memoPath()).lastModified();
     createForm();
     const QDir kept(MemoGenerations::Dir(HomeDir));
     QVERIFY(QDir(kept).removeRecursively());
 
     ErrorReports reports;
     m_form.reset();
-    QCOMPARE(reports.seen, QStringList{u"Zendory: ファイル "_s + reportedMemoPath()
-                                         + u" を作成できません."_s});
+    QCOMPARE(reports.seen, QStringList());
+    QCOMPARE(readBytes(memoPath()), QByteArray("old"));
+    QCOMPARE(QFileInfo(memoPath()).lastModified(), written);
     QVERIFY(kept.entryList({u"unsaved-*.txt"_s}, QDir::Files).isEmpty());
 }
 

@@ -9,6 +9,8 @@
 #include "application.h"
 #include "main.h"
 #include "memofile.h"
+#include "memogenerations.h"
+#include "editordocument.h"
 #include "memopaths.h"
 #include "memopieces.h"
 
@@ -53,7 +55,7 @@ private slots:
     void editedWindowMergesAndSaves_data();
     void editedWindowMergesAndSaves();
     void exitWithoutEditLeavesTheirText();
-    void conflictCopyMergedAndMovedAside();
+    void conflictCopiesMergedAndRemoved();
     void longLinesMergeExactly();
 
 private:
@@ -65,6 +67,8 @@ private:
 void TestMemoSync::init()
 {
     HomeSandbox::clear();
+    // This machine's older generations and its record of other machines' texts too.
+    QDir(MemoGenerations::Dir(HomeSandbox::folder())).removeRecursively();
     LastSavedText.Clear();
 }
 
@@ -152,7 +156,10 @@ void TestMemoSync::exitWithoutEditLeavesTheirText()
     QCOMPARE(readBytes(memoPath()), QByteArray("theirs\n"));
 }
 
-void TestMemoSync::conflictCopyMergedAndMovedAside()
+// Conflict copies whose start is not known (no other machine's text seen yet): the lines they
+// share with the memo are taken for common, so nothing of either is lost; each copy is kept
+// among the generations and removed once memo.txt holds it.
+void TestMemoSync::conflictCopiesMergedAndRemoved()
 {
     createForm("a\r\nmine\r\n");
     const QString copy = u"memo.sync-conflict-20260101-120000-ABCDEFG.txt"_s;
@@ -166,8 +173,11 @@ void TestMemoSync::conflictCopyMergedAndMovedAside()
     QStringList left = QDir(HomeSandbox::folder()).entryList(QDir::Files, QDir::Name);
     left.removeAll(u"setting.ini"_s);
     left.removeAll(u"backup.txt"_s);
-    QCOMPARE(left, (QStringList{same + u".merged"_s, u"memo.sync-conflict-20260101-120000-ABCDEFG.txt.merged"_s,
-                                u"memo.txt"_s}));
+    QCOMPARE(left, QStringList{u"memo.txt"_s});
+    QStringList generations;
+    for (const QString &file : MemoGenerations::Files(MemoGenerations::Dir(HomeDir)))
+        generations << QString::fromLatin1(readBytes(file));
+    QVERIFY(generations.contains(u"a\r\ntheirs\r\n"_s));
 }
 
 // A memo with long lines, which the editor holds in pieces: their changes before and after

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "memodocument.h"
+
+#include <QObject>
+
+class QPlainTextEdit;
+class TextReadout;
+
+// The memo's whole text as `memo` holds it, lines separated by '\n'.
+QString MemoText(const QPlainTextEdit *memo);
+
+// The memo's editor as the keeper of memo.txt sees it: the one translation between the memo's
+// text and the editor's document, which holds a long line in pieces (memopieces.h). Nothing
+// else needs to know of the pieces.
+class TEditorDocument : public QObject, public TMemoDocument
+{
+public:
+    explicit TEditorDocument(QPlainTextEdit *memo);
+
+    QString EditorText() const override;
+    void Load(const QString &text) override;
+    void ReadOut(std::function<void(const QString &)> done) override;
+    void FinishReadOut() override;
+    void CancelReadOut() override;
+    bool IsReadingOut() const override;
+    void Replace(const QString &from, const QString &to) override;
+
+private:
+    QPlainTextEdit *m_memo;
+    TextReadout *m_readout;
+    std::function<void(const QString &)> m_done;
+};

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringView>
+
+#include <vector>
+
+// Which lines two texts share, as a line diff finds them.
+namespace LineDiff {
+
+// A text's lines (split at '\n'), with whether a line break ends it. The break at the end
+// makes no line of its own: a line typed after the last one then reads as added, whatever
+// either side did with the break. Views into the text, which must outlive them.
+struct Lines
+{
+    std::vector<QStringView> lines;
+    bool breakAtEnd = false;
+};
+Lines Split(QStringView text);
+
+// Lines turned into numbers, equal lines to equal numbers, so that the diff compares numbers.
+using Ids = std::vector<int>;
+// Numbers the lines of several texts alike.
+class Numbering
+{
+public:
+    Ids Of(const std::vector<QStringView> &lines);
+
+private:
+    QHash<QStringView, int> m_ids;
+};
+
+// For each line of `a`, the index of the line of `b` it is matched with in a shortest edit
+// script between them (Myers' algorithm in linear space), or -1. A part that differs beyond
+// about `budget` steps of work is left unmatched as a whole: every line is still kept by
+// whatever uses the match, only less finely.
+std::vector<qsizetype> Match(const Ids &a, const Ids &b, qsizetype budget = 50'000'000);
+
+// Whether `text` holds every line that `candidate` has beyond `since` (the lines a match of
+// `since` with `candidate` leaves unmatched in `candidate`).
+bool HasEveryLineBeyond(QStringView candidate, QStringView since, QStringView text);
+
+// The lines `a` and `b` share, in the order a match finds them, with `a`'s break at the end.
+QString CommonLines(QStringView a, QStringView b);
+
+// How far texts are from one text: the lines of each that a match leaves unmatched.
+class DistanceTo
+{
+public:
+    explicit DistanceTo(QStringView text);
+    qsizetype From(QStringView other);
+
+private:
+    Numbering m_numbers;
+    Ids m_ids;
+};
+
+} // namespace LineDiff

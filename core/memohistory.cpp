@@ -1,0 +1,59 @@
+#include "memohistory.h"
+
+#include "linediff.h"
+
+#include <algorithm>
+
+TMemoHistory::TMemoHistory(qsizetype budgetChars, int count)
+    : m_budget(budgetChars), m_count(count)
+{
+}
+
+void TMemoHistory::Add(const QString &text)
+{
+    const auto same = std::find(m_texts.begin(), m_texts.end(), text);
+    if (same != m_texts.end())
+        m_texts.erase(same);
+    m_texts.push_back(text);
+    qsizetype chars = 0;
+    for (const QString &kept : m_texts)
+        chars += kept.size();
+    while (m_texts.size() > 1 && (int(m_texts.size()) > m_count || chars > m_budget)) {
+        chars -= m_texts.front().size();
+        m_texts.pop_front();
+    }
+}
+
+bool TMemoHistory::Contains(const QString &text) const
+{
+    return std::find(m_texts.begin(), m_texts.end(), text) != m_texts.end();
+}
+
+QString TMemoHistory::AncestorOf(const QString &theirs, const QStringList &older,
+                                 const QString *shared) const
+{
+    LineDiff::DistanceTo distance(theirs);
+    const QString *best = nullptr;
+    qsizetype bestDistance = 0;
+    const auto consider = [&](const QString &candidate) {
+        // Their text itself (kept among the generations once it arrived) tells nothing of
+        // where it came from.
+        if (candidate == theirs || (best && bestDistance == 0))
+            return;
+        if (shared && candidate != *shared
+            && !LineDiff::HasEveryLineBeyond(candidate, *shared, theirs))
+            return;
+        const qsizetype d = distance.From(candidate);
+        if (!best || d < bestDistance) {
+            best = &candidate;
+            bestDistance = d;
+        }
+    };
+    if (shared)
+        consider(*shared);
+    for (const QString &text : older)
+        consider(text);
+    for (const QString &text : m_texts)
+        consider(text);
+    return best ? *best : QString();
+}

@@ -1,0 +1,406 @@
+#include "memostore.h"
+
+#include "conflictcopy.h"
+#include "filewrite.h"
+#include "linediff.h"
+#include "linemerge.h"
+#include "memodir.h"
+#include "memodocument.h"
+#include "memofile.h"
+#include "memogenerations.h"
+#include "memowriter.h"
+#include "noticegate.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A burst of changes from elsewhere is told once it has been quiet this long, and notices
+// come at most this often.
+constexpr int NoticeQuietMs = 2000;
+constexpr int NoticeGapMs = 10'000;
+
+// Generations read as candidate ancestors: all of them, up to this many bytes in all.
+constexpr qint64 GenerationBytesRead = 32 << 20;
+
+QByteArray ReadAll(const QString &path, bool *ok = nullptr)
+{
+    QFile file(path);
+    const bool opened = file.open(QIODevice::ReadOnly);
+    QByteArray bytes = opened ? file.readAll() : QByteArray();
+    if (ok)
+        *ok = opened && file.error() == QFileDevice::NoError;
+    return bytes;
+}
+
+MemoBase BaseOf(const QByteArray &raw, FileStamp stamp = {})
+{
+    MemoFile::Content content = MemoFile::fromBytes(raw);
+    return {std::move(content.text), std::move(content.bytes), stamp, content.exact};
+}
+
+} // namespace
+
+TMemoStore::TMemoStore(TMemoSnapshot &snapshot, std::unique_ptr<TMemoDocument> document,
+                       Files files, ShareFileData share, QObject *parent)
+    : QObject(parent), m_snapshot(snapshot), m_document(std::move(document)),
+      m_files(std::move(files)),
+      m_writer(new TMemoWriter(m_files.memo, m_files.backup, share, this)),
+      m_notices(new TNoticeGate(NoticeQuietMs, NoticeGapMs, this))
+{
+    m_document->OnEdited = [this] { m_edited = true; };
+    m_writer->OnDone = [this](const MemoWriteOutcome &outcome) { Landed(outcome); };
+    m_notices->OnNotice = [this](int changes, bool conflicted) {
+        if (OnChangesMerged)
+            OnChangesMerged(changes, conflicted);
+    };
+}
+
+TMemoStore::~TMemoStore() = default;
+
+void TMemoStore::Load()
+{
+    // The stamp before the load: a file replaced in between then differs at the first
+    // check, which reads it again.
+    const FileStamp stamp = FileStamp::Of(m_files.memo);
+    MemoBase base;
+    if (MemoFile::exists(m_files.memo)) {
+        const MemoFile::Content loaded = MemoFile::load(m_files.memo);
+        m_document->Load(loaded.text);
+        // The text as the editor holds it, with the bytes it came from: saved unchanged, it
+        // gives the same file.
+        base = {MemoFile::fromEditorText(m_document->EditorText()), loaded.bytes, stamp,
+                loaded.exact};
+    } else {
+        const QString text = MemoFile::fromEditorText(m_document->EditorText());
+        base = {text, MemoFile::toBytes(text), stamp, true};
+    }
+    TakeBase(base);
+    m_edited = false;
+    m_loaded = true;
+    if (const QString shared = SharedFile(); !shared.isEmpty() && QFileInfo::exists(shared))
+        m_shared = MemoFile::fromBytes(ReadAll(shared)).text;
+}
+
+void TMemoStore::TakeBase(const MemoBase &base)
+{
+    m_snapshot.Take(base);
+    m_history.Add(base.text);
+}
+
+void TMemoStore::Tick()
+{
+    if (!m_loaded || m_holding)
+        return;
+    TakeIn();
+    if (m_edited)
+        RequestSave();
+}
+
+void TMemoStore::FolderChanged()
+{
+    if (!m_loaded || m_holding)
+        return;
+    TakeIn();
+    if (m_edited && m_merged)
+        RequestSave();
+}
+
+void TMemoStore::TakeIn()
+{
+    // A save on its way looks at memo.txt itself, and what it lands with brings any other
+    // text; the folder is looked at again then.
+    if (m_writer->IsBusy()) {
+        m_folderChanged = true;
+        return;
+    }
+    MemoBase seen = m_snapshot.Base();
+    if (auto theirs = OutsideChange(m_files.memo, seen))
+        MergeIn(*theirs, Source::MemoFile);
+    else if (seen.stamp != m_snapshot.Base().stamp)
+        m_snapshot.Restamp(seen.stamp);
+    TakeInCopies();
+}
+
+void TMemoStore::TakeInCopies()
+{
+    const QDir folder(m_files.folder);
+    // Every name, told apart by ConflictCopy: a name filter would compile a pattern at every
+    // tick.
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden)) {
+        if (!ConflictCopy::IsCopyOfMemo(name))
+            continue;
+        const QString path = folder.filePath(name);
+        const FileStamp stamp = FileStamp::Of(path);
+        const bool taken = std::any_of(m_copies.begin(), m_copies.end(), [&](const Copy &copy) {
+            return copy.path == path && copy.stamp == stamp;
+        });
+        if (taken)
+            continue;
+        bool read = false;
+        const QByteArray bytes = ReadAll(path, &read);
+        if (!read)
+            continue;
+        MergeIn(BaseOf(bytes), Source::Copy);
+        m_copies.push_back({path, bytes, stamp, m_serial + 1});
+    }
+    // Copies that brought nothing memo.txt lacks go now; the others once it holds them.
+    if (!m_edited)
+        RemoveCopiesIn(m_serial + 1);
+}
+
+QString TMemoStore::AncestorOf(const QString &mine, const QString &theirs, Source source,
+                               bool useGenerations) const
+{
+    // A text this machine had already brings nothing new.
+    if (m_history.Contains(theirs))
+        return theirs;
+    // A conflict copy is the side that lost against a text this machine has, neither edited
+    // from the other: without a text known to be shared, the lines both have are all that
+    // can be taken for common, and nothing of either is deleted.
+    if (source == Source::Copy && !m_shared)
+        return LineDiff::CommonLines(mine, theirs);
+    return m_history.AncestorOf(theirs, useGenerations ? GenerationTexts() : QStringList(),
+                                m_shared ? &*m_shared : nullptr);
+}
+
+void TMemoStore::NoteShared(const MemoBase &theirs)
+{
+    if (m_shared == theirs.text)
+        return;
+    m_shared = theirs.text;
+    if (const QString file = SharedFile(); !file.isEmpty() && MakeMemoDir(m_files.generations))
+        FileWrite::replace(file, theirs.bytes);
+}
+
+QString TMemoStore::SharedFile() const
+{
+    return m_files.generations.isEmpty() ? QString()
+                                         : QDir(m_files.generations).filePath(u"shared.txt"_s);
+}
+
+void TMemoStore::MergeIn(const MemoBase &theirs, Source source, bool useGenerations)
+{
+    const QString mine = MemoFile::fromEditorText(m_document->EditorText());
+    const QString ancestor = AncestorOf(mine, theirs.text, source, useGenerations);
+    const LineMerge::Result merged = LineMerge::Merge(ancestor, mine, theirs.text);
+    if (merged.text != mine)
+        m_document->Replace(mine, merged.text);
+    // What another machine put in memo.txt both had; a copy is a side that lost, and a text
+    // this machine had already tells nothing new.
+    if (source != Source::Copy && ancestor != theirs.text)
+        NoteShared(theirs);
+    // memo.txt holds their text now, which is left as they wrote it until the memo's text
+    // changes; a displaced file or a copy was some machine's text.
+    if (source == Source::MemoFile) {
+        MemoBase taken = theirs;
+        taken.exact = true;
+        TakeBase(taken);
+    } else {
+        m_history.Add(theirs.text);
+    }
+    m_edited = merged.text != m_snapshot.Text();
+    m_merged |= m_edited;
+    // Their text alone, in an editor that had nothing of its own, is taken in quietly.
+    if (merged.text != theirs.text && merged.text != mine)
+        m_notices->Post(merged.conflicted);
+}
+
+QStringList TMemoStore::GenerationTexts() const
+{
+    if (m_files.generations.isEmpty())
+        return {};
+    QStringList texts;
+    qint64 read = 0;
+    for (const QString &path : MemoGenerations::Files(m_files.generations)) {
+        read += QFileInfo(path).size();
+        if (read > GenerationBytesRead)
+            break;
+        texts.prepend(MemoFile::fromBytes(ReadAll(path)).text);
+    }
+    return texts;
+}
+
+MemoWriteJob TMemoStore::Job(const QString &editorText, bool atEnd) const
+{
+    return {editorText, m_snapshot.Base(), atEnd, m_files.generations};
+}
+
+void TMemoStore::RequestSave()
+{
+    if (m_holding || m_document->IsReadingOut())
+        return;
+    m_document->ReadOut([this](const QString &editorText) { Submit(editorText); });
+}
+
+void TMemoStore::Submit(const QString &editorText)
+{
+    // The text as the editor holds it now: edits made while it was read out are in it.
+    m_edited = false;
+    m_merged = false;
+    // Every tick that finds an edit saves it, in order: backup.txt then holds the text the
+    // tick before saved.
+    if (m_writer->IsBusy()) {
+        m_pending = editorText;
+        return;
+    }
+    ++m_serial;
+    m_writer->Start(Job(editorText, false));
+}
+
+void TMemoStore::Landed(const MemoWriteOutcome &outcome)
+{
+    using Kind = MemoWriteOutcome::Kind;
+    switch (outcome.kind) {
+    case Kind::Unchanged:
+        if (outcome.restamped)
+            m_snapshot.Restamp(*outcome.restamped);
+        RemoveCopiesIn(m_serial);
+        break;
+    case Kind::Saved:
+        TakeBase(outcome.written);
+        RemoveCopiesIn(m_serial);
+        // Another program's text was renamed in after the last look: merged, saved again.
+        if (outcome.found) {
+            m_pending.reset();
+            MergeIn(*outcome.found, Source::Displaced);
+        }
+        break;
+    case Kind::Outside:
+        m_pending.reset();
+        MergeIn(*outcome.found, Source::MemoFile);
+        break;
+    case Kind::Failed:
+        // memo.txt keeps what it had, and the next tick tries again, once the user has seen
+        // the report.
+        m_edited = true;
+        m_pending.reset();
+        if (!m_holding && OnSaveFailed) {
+            m_holding = true;
+            OnSaveFailed(EPlatformError(outcome.message, outcome.reason));
+            m_holding = false;
+        }
+        return;
+    }
+    // At an end the end's save takes it from here.
+    if (m_holding)
+        return;
+    if (std::exchange(m_folderChanged, false))
+        TakeIn();
+    if (m_pending && !m_merged) {
+        ++m_serial;
+        m_writer->Start(Job(*std::exchange(m_pending, std::nullopt), false));
+    } else if (m_edited && m_merged) {
+        m_pending.reset();
+        RequestSave();
+    }
+}
+
+void TMemoStore::RemoveCopiesIn(int serial)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    std::erase_if(m_copies, [&](const Copy &copy) {
+        if (copy.mergedBefore > serial)
+            return false;
+        // Kept among the generations first, so that what it held can be found again; a copy
+        // the engine has rewritten meanwhile is looked at anew.
+        if (!m_files.generations.isEmpty())
+            MemoGenerations::KeepAlways(m_files.generations, copy.bytes, now);
+        if (FileStamp::Of(copy.path) == copy.stamp)
+            QFile::remove(copy.path);
+        return true;
+    });
+}
+
+std::optional<TMemoStore::EndFailure> TMemoStore::SaveAtEnd(bool last)
+{
+    // After a failed load memo.txt still holds a text that the memo never had: neither it
+    // nor the backup of it is written over.
+    if (!m_loaded)
+        return std::nullopt;
+    // The autosave's save lands first, so that the files on disk follow the texts in order;
+    // its failure goes unreported, as the save below tries the same file again and says so.
+    m_document->CancelReadOut();
+    m_holding = true;
+    m_writer->Wait();
+    std::optional<EndFailure> failure;
+    // The text a tick read out while that save ran goes first, then the editor's; a round
+    // more for each text another program renamed in meanwhile, merged and saved.
+    std::optional<QString> pending = std::exchange(m_pending, std::nullopt);
+    for (int round = 0; round < 5; ++round) {
+        const bool ticked = pending.has_value();
+        ++m_serial;
+        const MemoWriteOutcome outcome = m_writer->RunNow(
+            Job(ticked ? *std::exchange(pending, std::nullopt) : m_document->EditorText(),
+                !ticked));
+        using Kind = MemoWriteOutcome::Kind;
+        if (outcome.kind == Kind::Unchanged) {
+            if (outcome.restamped)
+                m_snapshot.Restamp(*outcome.restamped);
+            if (ticked)
+                continue;
+            m_edited = false;
+            RemoveCopiesIn(m_serial);
+            break;
+        }
+        if (outcome.kind == Kind::Saved) {
+            if (!outcome.found && ticked) {
+                TakeBase(outcome.written);
+                continue;
+            }
+            m_edited = false;
+            RemoveCopiesIn(m_serial);
+            if (!outcome.found) {
+                if (!last)
+                    TakeBase(outcome.written);
+                break;
+            }
+            TakeBase(outcome.written);
+            MergeIn(*outcome.found, Source::Displaced, false);
+            continue;
+        }
+        if (outcome.kind == Kind::Outside) {
+            pending.reset();
+            MergeIn(*outcome.found, Source::MemoFile, false);
+            continue;
+        }
+        // What memo.txt does not hold is kept where this machine keeps the memo's older
+        // versions, and the report says where.
+        m_edited = true;
+        QString keptAt;
+        if (outcome.text != m_snapshot.Text() && !outcome.written.bytes.isNull()
+            && !m_files.generations.isEmpty())
+            keptAt = MemoGenerations::KeepUnsaved(m_files.generations, outcome.written.bytes,
+                                                  QDateTime::currentDateTimeUtc());
+        failure = EndFailure{EPlatformError(outcome.message, outcome.reason), keptAt};
+        break;
+    }
+    m_merged = false;
+    m_holding = false;
+    return failure;
+}
+
+void TMemoStore::WaitUntilIdle()
+{
+    while (m_document->IsReadingOut() || m_writer->IsBusy()) {
+        m_document->FinishReadOut();
+        m_writer->Wait();
+    }
+}
+
+bool TMemoStore::IsReadingOut() const
+{
+    return m_document->IsReadingOut();
+}
+
+bool TMemoStore::IsSaving() const
+{
+    return m_writer->IsBusy();
+}

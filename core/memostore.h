@@ -1,0 +1,136 @@
+#pragma once
+
+#include "filecopy.h"
+#include "memobase.h"
+#include "memohistory.h"
+#include "memosnapshot.h"
+#include "platformerror.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class TMemoDocument;
+class TMemoWriter;
+class TNoticeGate;
+struct MemoWriteJob;
+struct MemoWriteOutcome;
+
+// The keeper of the memo's text on disk: it alone knows what memo.txt holds. It loads it,
+// decides when the editor's text is saved and hands the saves to its saving thread, takes in
+// what other programs put there (another machine's text through a sync engine, their conflict
+// copies) by merging it three ways against the last text both sides shared, and keeps the
+// older generations. Every write of memo.txt goes through it: the autosave's, the end's, the
+// session's end and the window system's going away. The editor is reached through
+// TMemoDocument, the snapshot LastSavedText is its to take.
+class TMemoStore : public QObject
+{
+public:
+    struct Files
+    {
+        QString memo;        // memo.txt, as the program forms its path
+        QString backup;      // backup.txt
+        QString folder;      // the memo folder, where sync engines leave their conflict copies
+        QString generations; // where older generations are kept; none: not kept
+    };
+
+    TMemoStore(TMemoSnapshot &snapshot, std::unique_ptr<TMemoDocument> document, Files files,
+               ShareFileData share, QObject *parent = nullptr);
+    ~TMemoStore() override;
+
+    // Loads memo.txt into the editor if there is one, else keeps the editor's text, and takes
+    // the snapshot. Throws EPlatformError as MemoFile::load does; nothing is ever written then.
+    void Load();
+    bool IsLoaded() const { return m_loaded; }
+
+    // The autosave's tick: takes in what others changed (a watch may have missed it), then
+    // saves the editor's text if it was edited.
+    void Tick();
+    // The folder may have changed: takes in what others changed, and saves at once what a
+    // merge added.
+    void FolderChanged();
+
+    // A save that could not be made at an end: the error, and where the text was kept instead
+    // (empty when it could not be kept either, or memo.txt holds it already).
+    struct EndFailure
+    {
+        EPlatformError error;
+        QString keptAt;
+    };
+    // The save at an end (the program's, the session's, the window system's): waits for the
+    // save in flight, takes in what another program left in memo.txt, and saves the editor's
+    // text, which leaves memo.txt as it is (the same bytes, the same time) when it holds the
+    // text already; backup.txt takes memo.txt all the same. What stopped it, if anything.
+    // Safe where the event loop no longer runs. At the program's `last` end the snapshot
+    // stays as the last tick left it (a session's end may be cancelled, and the memo goes
+    // on from what it saved).
+    std::optional<EndFailure> SaveAtEnd(bool last);
+
+    // The autosave's read-out and save have landed, and whatever they brought is taken in.
+    void WaitUntilIdle();
+    bool IsReadingOut() const;
+    bool IsSaving() const;
+
+    // An autosave failed: the caller tells the user. Ticks do not save until it returns.
+    std::function<void(const EPlatformError &)> OnSaveFailed;
+    // Changes from elsewhere were merged with the user's own, `changes` of them since the last
+    // call, a burst at a time; `conflicted`: lines both changed are in a marked block.
+    std::function<void(int changes, bool conflicted)> OnChangesMerged;
+
+private:
+    enum class Source { MemoFile, Displaced, Copy };
+
+    void TakeBase(const MemoBase &base);
+    void TakeIn();
+    void TakeInCopies();
+    void MergeIn(const MemoBase &theirs, Source source, bool useGenerations = true);
+    QStringList GenerationTexts() const;
+    QString AncestorOf(const QString &mine, const QString &theirs, Source source,
+                       bool useGenerations) const;
+    void NoteShared(const MemoBase &theirs);
+    QString SharedFile() const;
+    void RequestSave();
+    void Submit(const QString &editorText);
+    void Landed(const MemoWriteOutcome &outcome);
+    void RemoveCopiesIn(int serial);
+    MemoWriteJob Job(const QString &editorText, bool atEnd) const;
+
+    TMemoSnapshot &m_snapshot;
+    std::unique_ptr<TMemoDocument> m_document;
+    const Files m_files;
+    TMemoWriter *m_writer;
+    TNoticeGate *m_notices;
+    TMemoHistory m_history;
+    // The last text another machine gave this one (their memo.txt, a conflict copy, a file a
+    // save displaced), kept in the generations' folder across runs: both machines had it.
+    std::optional<QString> m_shared;
+
+    bool m_loaded = false;
+    // The editor was edited since its text was last read out.
+    bool m_edited = false;
+    // A merge left the editor with lines memo.txt lacks: saved at once, not at the next tick.
+    bool m_merged = false;
+    // A save ran while the folder changed: its changes are taken in once it lands.
+    bool m_folderChanged = false;
+    // A failed save is being reported, or a save at an end runs: nothing else starts.
+    bool m_holding = false;
+    // The text a tick read out while a save was in flight: saved once that one lands, unless
+    // what it lands with is merged into the editor first (then the editor is read anew).
+    std::optional<QString> m_pending;
+
+    // Saves handed on so far, and the one in flight: a conflict copy merged before a save was
+    // handed on is in memo.txt once that save has landed.
+    int m_serial = 0;
+    struct Copy
+    {
+        QString path;
+        QByteArray bytes;
+        FileStamp stamp;
+        int mergedBefore; // the serial of the first save that holds it
+    };
+    std::vector<Copy> m_copies;
+};

@@ -1,0 +1,167 @@
+#include "memowriter.h"
+
+#include "memofile.h"
+#include "memogenerations.h"
+#include "platformerror.h"
+
+#include <QDateTime>
+
+TMemoWriter::TMemoWriter(QString memoPath, QString backupPath, ShareFileData share,
+                         QObject *parent)
+    : QObject(parent), m_memoPath(std::move(memoPath)), m_backupPath(std::move(backupPath)),
+      m_share(share), m_worker([this] { Work(); })
+{
+}
+
+TMemoWriter::~TMemoWriter()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_one();
+    m_worker.join();
+}
+
+void TMemoWriter::Start(MemoWriteJob job)
+{
+    Q_ASSERT(!m_busy);
+    m_busy = true;
+    {
+        std::lock_guard lock(m_mutex);
+        m_job = std::move(job);
+    }
+    m_wake.notify_one();
+}
+
+void TMemoWriter::Wait()
+{
+    if (!m_busy)
+        return;
+    {
+        std::unique_lock lock(m_mutex);
+        m_done.wait(lock, [this] { return m_outcome.has_value(); });
+    }
+    Deliver();
+}
+
+MemoWriteOutcome TMemoWriter::RunNow(MemoWriteJob job)
+{
+    Q_ASSERT(!m_busy);
+    {
+        std::lock_guard lock(m_mutex);
+        m_job = std::move(job);
+    }
+    m_wake.notify_one();
+    std::unique_lock lock(m_mutex);
+    m_done.wait(lock, [this] { return m_outcome.has_value(); });
+    return *std::exchange(m_outcome, std::nullopt);
+}
+
+void TMemoWriter::Work()
+{
+    for (;;) {
+        MemoWriteJob job;
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_job || m_stopping; });
+            if (!m_job)
+                return;
+            job = *std::exchange(m_job, std::nullopt);
+        }
+        MemoWriteOutcome outcome = WriteMemo(job, m_memoPath, m_backupPath, m_share);
+        {
+            std::lock_guard lock(m_mutex);
+            m_outcome = std::move(outcome);
+        }
+        m_done.notify_all();
+        // A job of RunNow's is taken by the waiting caller; this finds nothing then.
+        QMetaObject::invokeMethod(this, &TMemoWriter::Deliver, Qt::QueuedConnection);
+    }
+}
+
+void TMemoWriter::Deliver()
+{
+    std::optional<MemoWriteOutcome> outcome;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_busy)
+            return;
+        outcome = std::exchange(m_outcome, std::nullopt);
+    }
+    if (!outcome)
+        return;
+    m_busy = false;
+    if (OnDone)
+        OnDone(*outcome);
+}
+
+namespace {
+
+// Whether the file's bytes `raw` are the expected text (in its bytes or, for a file not
+// written by this program, as its text reads).
+bool IsExpected(const QByteArray &raw, const MemoBase &expected)
+{
+    return raw == expected.bytes || MemoFile::fromBytes(raw).text == expected.text;
+}
+
+MemoBase BaseOf(const QByteArray &raw, FileStamp stamp = {})
+{
+    MemoFile::Content content = MemoFile::fromBytes(raw);
+    return {std::move(content.text), std::move(content.bytes), stamp, content.exact};
+}
+
+} // namespace
+
+MemoWriteOutcome WriteMemo(const MemoWriteJob &job, const QString &memoPath,
+                           const QString &backupPath, ShareFileData share)
+{
+    using Kind = MemoWriteOutcome::Kind;
+    MemoWriteOutcome outcome;
+    outcome.text = MemoFile::fromEditorText(job.editorText);
+    const QString &text = outcome.text;
+
+    // Someone else's text in memo.txt is neither saved over nor copied over the backup: the
+    // keeper takes it in first.
+    MemoBase expected = job.expected;
+    if (auto outside = OutsideChange(memoPath, expected)) {
+        outcome.kind = Kind::Outside;
+        outcome.found = std::move(outside);
+        return outcome;
+    }
+    if (expected.stamp != job.expected.stamp)
+        outcome.restamped = expected.stamp;
+    const bool sameText = text == expected.text;
+    const bool fileThere = FileStamp::Of(memoPath).exists;
+    if (sameText && fileThere && expected.exact) {
+        if (job.atEnd)
+            CopyFileA(memoPath, backupPath, false, share);
+        outcome.kind = Kind::Unchanged;
+        return outcome;
+    }
+
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    try {
+        outcome.written.text = text;
+        outcome.written.bytes = sameText ? expected.bytes : MemoFile::toBytes(text);
+        if (expected.stamp.exists && !job.generationsDir.isEmpty())
+            MemoGenerations::Keep(job.generationsDir, expected.bytes, now);
+        CopyFileA(memoPath, backupPath, false, share);
+        const MemoFile::Replaced replaced =
+            MemoFile::saveExchanging(memoPath, outcome.written.bytes);
+        outcome.kind = Kind::Saved;
+        outcome.written.stamp = replaced.stamp;
+        // What another program renamed into place since the look above: kept, and handed
+        // over to be merged.
+        if (replaced.displaced && !IsExpected(*replaced.displaced, expected)) {
+            if (!job.generationsDir.isEmpty())
+                MemoGenerations::KeepAlways(job.generationsDir, *replaced.displaced, now);
+            outcome.found = BaseOf(*replaced.displaced);
+        }
+    } catch (const EPlatformError &error) {
+        outcome.kind = Kind::Failed;
+        outcome.message = error.message();
+        outcome.reason = error.reason();
+    }
+    return outcome;
+}

@@ -1,0 +1,101 @@
+// Finding the text another machine started from, among the texts memo.txt held on this one:
+// the closest by lines, the older of two as close, and with a text known to be shared only
+// those whose lines since then the other side has. Then the notices of what arrived, a burst
+// at a time.
+#include "memohistory.h"
+#include "noticegate.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestMemoHistory : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void ancestor_data();
+    void ancestor();
+    void keepsTheNewestWithinItsBudget();
+    void noticesComeABurstAtATime();
+};
+
+// The texts this machine had, oldest first ("|" between them), their text, the text both had
+// ("-": none known), and the one theirs was edited from.
+void TestMemoHistory::ancestor_data()
+{
+    QTest::addColumn<QString>("seen");
+    QTest::addColumn<QString>("theirs");
+    QTest::addColumn<QString>("shared");
+    QTest::addColumn<QString>("ancestor");
+
+    // v: the text both had; s: this machine's save after it.
+    QTest::newRow("they edited this machine's latest save")
+        << u"v\n|v\ns\n"_s << u"v\ns\nt\n"_s << u"-"_s << u"v\ns\n"_s;
+    QTest::newRow("they edited the earlier text (their side won a conflict)")
+        << u"v\n|v\ns\n"_s << u"v\nt\n"_s << u"-"_s << u"v\n"_s;
+    QTest::newRow("they deleted an old line of the latest save")
+        << u"a\nb\nc\n|a\nb\nc\ns\n"_s << u"a\nc\ns\n"_s << u"-"_s << u"a\nb\nc\ns\n"_s;
+    // Deleted exactly what this machine added: as close to the earlier text as to the later;
+    // the earlier is taken, and the line comes back rather than being lost.
+    QTest::newRow("as close to two: the older")
+        << u"a\nx\n|a\ny\n"_s << u"a\n"_s << u"-"_s << u"a\nx\n"_s;
+    // They never had s2 (this machine's lines since the shared text): a merge against it would
+    // delete s2; against the closest text that they had, nothing of this machine's is lost.
+    QTest::newRow("shared known: only texts whose lines since then they have")
+        << u"v\ns1\n|v\ns1\ns2\n"_s << u"v\ns1\nt\n"_s << u"v\n"_s << u"v\ns1\n"_s;
+    // Their text kept here already (a copy taken in before) is no ancestor of itself.
+    QTest::newRow("their text itself is passed over")
+        << u"v\n|v\nt\n"_s << u"v\nt\n"_s << u"-"_s << u"v\n"_s;
+}
+
+void TestMemoHistory::ancestor()
+{
+    QFETCH(QString, seen);
+    QFETCH(QString, theirs);
+    QFETCH(QString, shared);
+    QFETCH(QString, ancestor);
+
+    TMemoHistory history;
+    for (const QString &text : seen.split(u'|'))
+        history.Add(text);
+    QCOMPARE(history.AncestorOf(theirs, {}, shared == u"-" ? nullptr : &shared), ancestor);
+}
+
+void TestMemoHistory::keepsTheNewestWithinItsBudget()
+{
+    TMemoHistory history(10, 3);
+    history.Add(u"aaaa"_s);
+    history.Add(u"bbbb"_s);
+    history.Add(u"cccc"_s);
+    QVERIFY(!history.Contains(u"aaaa"_s));
+    QVERIFY(history.Contains(u"bbbb"_s));
+    // One text beyond the budget on its own is still kept.
+    history.Add(u"a text longer than the budget"_s);
+    QCOMPARE(history.Newest(), u"a text longer than the budget"_s);
+    QVERIFY(!history.Contains(u"cccc"_s));
+}
+
+void TestMemoHistory::noticesComeABurstAtATime()
+{
+    TNoticeGate gate(20, 300);
+    QList<int> told;
+    bool conflicted = false;
+    gate.OnNotice = [&](int changes, bool blocks) {
+        told << changes;
+        conflicted |= blocks;
+    };
+    for (int i = 0; i < 3; ++i)
+        gate.Post(false);
+    QTRY_COMPARE(told, QList<int>{3});
+    // Changes soon after wait for the gap, and come together.
+    gate.Post(true);
+    gate.Post(false);
+    QCoreApplication::processEvents();
+    QCOMPARE(told, QList<int>{3});
+    QTRY_COMPARE(told, (QList<int>{3, 2}));
+    QVERIFY(conflicted);
+}
+
+QTEST_GUILESS_MAIN(TestMemoHistory)
+#include "tst_memohistory.moc"

@@ -1,0 +1,266 @@
+// The keeper of memo.txt on its own, with a plain text for an editor: it alone decides what
+// memo.txt holds, and never writes over, loses or duplicates what another program put there,
+// whichever way it comes (their memo.txt, a file renamed in during a save, a sync engine's
+// conflict copy, a session's end in between).
+#include "memodocument.h"
+#include "memofile.h"
+#include "memogenerations.h"
+#include "memostore.h"
+
+#include "../support/scratchfiles.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+using ScratchFiles::readBytes;
+using ScratchFiles::writeBytes;
+
+namespace {
+
+// An editor that holds a plain string, read out at once.
+class PlainDocument : public TMemoDocument
+{
+public:
+    QString EditorText() const override { return text; }
+    void Load(const QString &loaded) override { Set(loaded); }
+    void ReadOut(std::function<void(const QString &)> done) override { done(text); }
+    void FinishReadOut() override {}
+    void CancelReadOut() override {}
+    bool IsReadingOut() const override { return false; }
+    void Replace(const QString &from, const QString &to) override
+    {
+        QCOMPARE(from, text);
+        Set(to);
+    }
+    // The user types at the end.
+    void Type(const QString &typed) { Set(text + typed); }
+
+    void Set(const QString &to)
+    {
+        text = to;
+        if (OnEdited)
+            OnEdited();
+    }
+
+    QString text;
+};
+
+// A file that another program (a sync engine) renames in at the backup copy, that is after the
+// save's look at memo.txt and before its replacement.
+QString slipInto;
+QByteArray slipBytes;
+
+bool renameInDuringTheCopy(const QString &, const QString &)
+{
+    if (!slipInto.isEmpty()) {
+        writeBytes(slipInto + u".tmp"_s, slipBytes);
+        std::rename(QFile::encodeName(slipInto + u".tmp"_s).constData(),
+                    QFile::encodeName(slipInto).constData());
+        slipInto.clear();
+    }
+    return false;
+}
+
+} // namespace
+
+class TestMemoStore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void theirTextTakenQuietlyOrMerged();
+    void aFileRenamedInDuringTheSaveIsMergedAndSavedAgain();
+    void theirSideWonTheConflict();
+    void bothEditedWhileOneWasOffline();
+    void aSessionsEndThenMoreTyping();
+    void anEndWithoutAnEditLeavesMemoTxt();
+
+private:
+    void start(const QByteArray &memo);
+    // Another program replaces memo.txt by a rename, as a sync engine does.
+    void replaceMemo(const QByteArray &bytes, const QString &aside = {});
+    QString memo() const { return m_dir->filePath(u"memo.txt"_s); }
+    QStringList folderFiles() const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    TMemoSnapshot m_snapshot;
+    PlainDocument *m_document = nullptr;
+    std::unique_ptr<TMemoStore> m_store;
+    QList<int> m_notices;
+    QStringList m_failures;
+};
+
+void TestMemoStore::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_notices.clear();
+    m_failures.clear();
+}
+
+void TestMemoStore::cleanup()
+{
+    m_store.reset();
+    m_snapshot.Clear();
+}
+
+void TestMemoStore::start(const QByteArray &bytes)
+{
+    writeBytes(memo(), bytes);
+    auto document = std::make_unique<PlainDocument>();
+    m_document = document.get();
+    m_store = std::make_unique<TMemoStore>(
+        m_snapshot, std::move(document),
+        TMemoStore::Files{memo(), m_dir->filePath(u"backup.txt"_s), m_dir->path(),
+                          m_dir->filePath(u"state"_s)},
+        renameInDuringTheCopy);
+    m_store->OnChangesMerged = [this](int changes, bool) { m_notices << changes; };
+    m_store->OnSaveFailed = [this](const EPlatformError &error) { m_failures << error.message(); };
+    m_store->Load();
+}
+
+void TestMemoStore::replaceMemo(const QByteArray &bytes, const QString &aside)
+{
+    if (!aside.isEmpty())
+        QVERIFY(QFile::rename(memo(), m_dir->filePath(aside)));
+    writeBytes(memo() + u".syncthing"_s, bytes);
+    QVERIFY(std::rename(QFile::encodeName(memo() + u".syncthing"_s).constData(),
+                        QFile::encodeName(memo()).constData())
+            == 0);
+}
+
+QStringList TestMemoStore::folderFiles() const
+{
+    QStringList files = QDir(m_dir->path()).entryList(QDir::Files);
+    files.removeAll(u"backup.txt"_s);
+    return files;
+}
+
+// Without an edit their text is simply taken (memo.txt left as they wrote it, no notice); with
+// one it is merged, saved at once and told, a burst at a time.
+void TestMemoStore::theirTextTakenQuietlyOrMerged()
+{
+    start("one\r\n");
+    replaceMemo("one\r\ntwo\r\n");
+    m_store->FolderChanged();
+    m_store->WaitUntilIdle();
+    QCOMPARE(m_document->text, u"one\ntwo\n"_s);
+    QCOMPARE(readBytes(memo()), QByteArray("one\r\ntwo\r\n"));
+
+    m_document->Type(u"mine\n"_s);
+    replaceMemo("one\r\ntwo\r\ntheirs\r\n");
+    m_store->FolderChanged();
+    m_store->WaitUntilIdle();
+    QCOMPARE(readBytes(memo()), QByteArray("one\r\ntwo\r\nmine\r\ntheirs\r\n"));
+    QCOMPARE(m_document->text, u"one\ntwo\nmine\ntheirs\n"_s);
+    QTRY_COMPARE(m_notices, QList<int>{1});
+}
+
+// Between the save's look at memo.txt and its replacement a sync engine renames its file in:
+// the exchange of names brings it to light, it is merged and saved; nothing of either is lost.
+void TestMemoStore::aFileRenamedInDuringTheSaveIsMergedAndSavedAgain()
+{
+    start("seed\r\n");
+    m_document->Type(u"mine\n"_s);
+    slipInto = memo();
+    slipBytes = "seed\r\ntheirs\r\n";
+    m_store->Tick();
+    m_store->WaitUntilIdle();
+    QVERIFY(slipInto.isEmpty());
+    QCOMPARE(readBytes(memo()), QByteArray("seed\r\nmine\r\ntheirs\r\n"));
+    QCOMPARE(m_document->text, u"seed\nmine\ntheirs\n"_s);
+    QCOMPARE(folderFiles(), QStringList{u"memo.txt"_s});
+}
+
+// Two machines saved at once; the sync engine kept theirs as memo.txt and this machine's save
+// as a conflict copy. Their text was edited from the seed, not from this machine's save: what
+// this machine typed stays, and the copy, its own text, goes.
+void TestMemoStore::theirSideWonTheConflict()
+{
+    start("seed\r\n");
+    m_document->Type(u"a1\n"_s);
+    m_store->Tick();
+    m_store->WaitUntilIdle();
+    QCOMPARE(readBytes(memo()), QByteArray("seed\r\na1\r\n"));
+
+    replaceMemo("seed\r\nb1\r\n", u"memo.sync-conflict-20270101-000000-AAAAAAA.txt"_s);
+    m_store->FolderChanged();
+    m_store->WaitUntilIdle();
+    m_store->Tick();
+    m_store->WaitUntilIdle();
+    QCOMPARE(m_document->text, u"seed\na1\nb1\n"_s);
+    QCOMPARE(readBytes(memo()), QByteArray("seed\r\na1\r\nb1\r\n"));
+    QCOMPARE(folderFiles(), QStringList{u"memo.txt"_s});
+}
+
+// The text both had came from the other machine; then one went offline and both edited. The
+// sync engine keeps one side as memo.txt and the other as a conflict copy: additions once, a
+// deletion honoured, the line both changed in one marked block, the final break kept.
+void TestMemoStore::bothEditedWhileOneWasOffline()
+{
+    const QByteArray shared = "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n";
+    start("1\r\n");
+    replaceMemo(shared);
+    m_store->FolderChanged();
+    m_store->WaitUntilIdle();
+
+    // Here: line 2 changed, a line added at the end.
+    m_document->Set(u"1\n2 here\n3\n4\n5\n6\nadded here\n"_s);
+    m_store->Tick();
+    m_store->WaitUntilIdle();
+    // There: line 2 changed otherwise, a line added in the middle, line 5 deleted; their side
+    // lost the conflict, and reaches this machine as a copy.
+    writeBytes(m_dir->filePath(u"memo.sync-conflict-20270101-000000-BBBBBBB.txt"_s),
+               "1\r\n2 there\r\n3\r\nmiddle there\r\n4\r\n6\r\n");
+    m_store->FolderChanged();
+    m_store->WaitUntilIdle();
+
+    const QString begin = QString::fromUtf16(u"===== 他の端末で変更された内容 =====");
+    const QString end = QString::fromUtf16(u"===== ここまで =====");
+    const QString merged = u"1\n2 here\n"_s + begin + u"\n2 there\n"_s + end
+                           + u"\n3\nmiddle there\n4\n6\nadded here\n"_s;
+    QCOMPARE(m_document->text, merged);
+    QCOMPARE(readBytes(memo()), MemoFile::toBytes(merged));
+    QCOMPARE(folderFiles(), QStringList{u"memo.txt"_s});
+    QTRY_COMPARE(m_notices, QList<int>{1});
+}
+
+// A session's end saves, and the session goes on (the logout was cancelled): what is typed
+// next is the user's own, saved as such, with nothing merged and nothing told.
+void TestMemoStore::aSessionsEndThenMoreTyping()
+{
+    start("seed\r\n");
+    m_document->Type(u"before\n"_s);
+    QVERIFY(!m_store->SaveAtEnd(false));
+    QCOMPARE(readBytes(memo()), QByteArray("seed\r\nbefore\r\n"));
+    m_document->Type(u"after\n"_s);
+    m_store->Tick();
+    m_store->WaitUntilIdle();
+    QCOMPARE(readBytes(memo()), QByteArray("seed\r\nbefore\r\nafter\r\n"));
+    QCOMPARE(m_document->text, u"seed\nbefore\nafter\n"_s);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_notices, QList<int>());
+}
+
+// Nothing edited: the end leaves memo.txt's bytes and time, a file another program wrote with
+// its own line breaks too (a sync engine takes a new time for an edit); backup.txt takes it.
+void TestMemoStore::anEndWithoutAnEditLeavesMemoTxt()
+{
+    start("seed\r\n");
+    replaceMemo("seed\ntheirs\n");
+    m_store->FolderChanged();
+    const QDateTime written = QFileInfo(memo()).lastModified();
+    QVERIFY(!m_store->SaveAtEnd(true));
+    QCOMPARE(readBytes(memo()), QByteArray("seed\ntheirs\n"));
+    QCOMPARE(QFileInfo(memo()).lastModified(), written);
+    QCOMPARE(readBytes(m_dir->filePath(u"backup.txt"_s)), QByteArray("seed\ntheirs\n"));
+}
+
+QTEST_GUILESS_MAIN(TestMemoStore)
+#include "tst_memostore.moc"
