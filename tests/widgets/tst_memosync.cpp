@@ -54,6 +54,7 @@ private slots:
     void uneditedWindowReloadsUndoablyWithCaretKept();
     void editedWindowMergesAndSaves_data();
     void editedWindowMergesAndSaves();
+    void typingGoesOnInTheUsersOwnLine();
     void exitWithoutEditLeavesTheirText();
     void conflictCopiesMergedAndRemoved();
     void longLinesMergeExactly();
@@ -142,6 +143,27 @@ void TestMemoSync::editedWindowMergesAndSaves()
     QCOMPARE(MemoFile::toBytes(m_form->Memo->toPlainText()), saved);
     // The backup holds their text, never one without it.
     QCOMPARE(readBytes(HomeSandbox::path(u"backup.txt"_s)), theirs);
+}
+
+// The user is typing a line when another machine's line lands after it: the caret stays in
+// the user's line, the next keys go there, and the other machine's line stays whole.
+void TestMemoSync::typingGoesOnInTheUsersOwnLine()
+{
+    createForm("s\r\n");
+    QPlainTextEdit *memo = m_form->Memo;
+    memo->moveCursor(QTextCursor::End);
+    QTest::keyClicks(memo, u"aw3"_s);
+    QTest::keyClick(memo, Qt::Key_Return);
+    QTest::keyClicks(memo, u"aw"_s);
+    replaceByRename(memoPath(), "s\r\nbw4\r\n");
+    QVERIFY(tick(*m_form));
+    QCOMPARE(memo->toPlainText(), u"s\naw3\naw\nbw4\n"_s);
+    QTest::keyClick(memo, Qt::Key_4);
+    QTest::keyClick(memo, Qt::Key_Return);
+    QVERIFY(tick(*m_form));
+    QCOMPARE(memo->toPlainText(), u"s\naw3\naw4\n\nbw4\n"_s);
+    QCOMPARE(memo->textCursor().blockNumber(), 3);
+    QCOMPARE(readBytes(memoPath()), QByteArray("s\r\naw3\r\naw4\r\n\r\nbw4\r\n"));
 }
 
 void TestMemoSync::exitWithoutEditLeavesTheirText()
