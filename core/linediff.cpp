@@ -1,7 +1,5 @@
 #include "linediff.h"
 
-#include <QSet>
-
 #include <algorithm>
 
 namespace LineDiff {
@@ -207,22 +205,6 @@ std::vector<qsizetype> Match(const Ids &a, const Ids &b, qsizetype budget)
     return match;
 }
 
-bool HasEveryLineBeyond(QStringView candidate, QStringView since, QStringView text)
-{
-    Numbering numbers;
-    const Lines lines = Split(candidate);
-    const Ids ids = numbers.Of(lines.lines);
-    const std::vector<qsizetype> match = Match(ids, numbers.Of(Split(since).lines));
-    QSet<int> inText;
-    for (const int id : numbers.Of(Split(text).lines))
-        inText.insert(id);
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        if (match[i] < 0 && !inText.contains(ids[i]))
-            return false;
-    }
-    return true;
-}
-
 QString CommonLines(QStringView a, QStringView b)
 {
     Numbering numbers;
@@ -242,13 +224,13 @@ QString CommonLines(QStringView a, QStringView b)
 
 DistanceTo::DistanceTo(QStringView text) : m_ids(m_numbers.Of(Split(text).lines)) {}
 
-qsizetype DistanceTo::From(QStringView other)
+DistanceTo::Distance DistanceTo::From(QStringView other)
 {
     const Ids ids = m_numbers.Of(Split(other).lines);
     qsizetype shared = 0;
     for (const qsizetype j : Match(ids, m_ids))
         shared += j >= 0;
-    return qsizetype(ids.size()) + qsizetype(m_ids.size()) - 2 * shared;
+    return {qsizetype(ids.size()) - shared, qsizetype(m_ids.size()) - shared};
 }
 
 } // namespace LineDiff

@@ -37,10 +37,6 @@ private:
 // whatever uses the match, only less finely.
 std::vector<qsizetype> Match(const Ids &a, const Ids &b, qsizetype budget = 50'000'000);
 
-// Whether `text` holds every line that `candidate` has beyond `since` (the lines a match of
-// `since` with `candidate` leaves unmatched in `candidate`).
-bool HasEveryLineBeyond(QStringView candidate, QStringView since, QStringView text);
-
 // The lines `a` and `b` share, in the order a match finds them, with `a`'s break at the end.
 QString CommonLines(QStringView a, QStringView b);
 
@@ -48,8 +44,13 @@ QString CommonLines(QStringView a, QStringView b);
 class DistanceTo
 {
 public:
+    struct Distance
+    {
+        qsizetype onlyInOther = 0; // lines of the other text this one lacks
+        qsizetype onlyInThis = 0;  // lines of this text the other lacks
+    };
     explicit DistanceTo(QStringView text);
-    qsizetype From(QStringView other);
+    Distance From(QStringView other);
 
 private:
     Numbering m_numbers;

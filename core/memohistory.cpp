@@ -30,30 +30,31 @@ bool TMemoHistory::Contains(const QString &text) const
 }
 
 QString TMemoHistory::AncestorOf(const QString &theirs, const QStringList &older,
-                                 const QString *shared) const
+                                 const QString &last) const
 {
     LineDiff::DistanceTo distance(theirs);
     const QString *best = nullptr;
-    qsizetype bestDistance = 0;
+    LineDiff::DistanceTo::Distance bestDistance;
     const auto consider = [&](const QString &candidate) {
         // Their text itself (kept among the generations once it arrived) tells nothing of
         // where it came from.
-        if (candidate == theirs || (best && bestDistance == 0))
+        if (candidate == theirs)
             return;
-        if (shared && candidate != *shared
-            && !LineDiff::HasEveryLineBeyond(candidate, *shared, theirs))
-            return;
-        const qsizetype d = distance.From(candidate);
-        if (!best || d < bestDistance) {
+        const LineDiff::DistanceTo::Distance d = distance.From(candidate);
+        const auto worse = [](LineDiff::DistanceTo::Distance a, LineDiff::DistanceTo::Distance b) {
+            return a.onlyInOther != b.onlyInOther ? a.onlyInOther > b.onlyInOther
+                                                  : a.onlyInThis > b.onlyInThis;
+        };
+        if (!best || worse(bestDistance, d)) {
             best = &candidate;
             bestDistance = d;
         }
     };
-    if (shared)
-        consider(*shared);
     for (const QString &text : older)
         consider(text);
     for (const QString &text : m_texts)
         consider(text);
+    if (!last.isNull())
+        consider(last);
     return best ? *best : QString();
 }

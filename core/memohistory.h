@@ -15,20 +15,21 @@ public:
 
     void Add(const QString &text);
     bool Contains(const QString &text) const;
+    qsizetype Size() const { return qsizetype(m_texts.size()); }
     const QString &Newest() const { return m_texts.back(); }
 
-    // The text another machine edited to give `theirs`: of these, of `older` (texts kept from
-    // before, such as the local generations, oldest first) and of `shared` (the last text
-    // another machine gave this one, if known), the one `theirs` is closest to by lines. A
-    // text edited from an earlier one differs from it by that edit, and from each later one
-    // by that edit and the later changes as well; of two as close, the older is taken, which
-    // can bring back a line the other side deleted but never lose one. With `shared` known,
-    // a text is a candidate only if `theirs` holds every line it has beyond `shared`: the
-    // other side had this machine's lines since then, or it started from an earlier text and
-    // a merge against that one would take those lines for deleted. `theirs` itself is never
-    // its own ancestor (see Contains for a text this machine had).
+    // The text another machine edited to give `theirs`: of `older` (texts from before these,
+    // oldest first: the last text another machine gave this one, the local generations) and
+    // these, the one a merge of `theirs` against would delete the fewest lines from, and of
+    // those the closest to `theirs`; of two alike, the older. An edit of an earlier text
+    // keeps every line it did not delete, so the texts it came after lose nothing; a later
+    // text has lines of this machine that the other side never had, which a merge against it
+    // would delete. The older of two alike can bring back a line the other side deleted, but
+    // never loses one. `last`, when given, is tried after all (a stand-in when no text here
+    // may be the start). `theirs` itself is no candidate: see Contains for a text this
+    // machine had.
     QString AncestorOf(const QString &theirs, const QStringList &older = {},
-                       const QString *shared = nullptr) const;
+                       const QString &last = {}) const;
 
 private:
     const qsizetype m_budget;

@@ -162,13 +162,20 @@ QString TMemoStore::AncestorOf(const QString &mine, const QString &theirs, Sourc
     // A text this machine had already brings nothing new.
     if (m_history.Contains(theirs))
         return theirs;
-    // A conflict copy is the side that lost against a text this machine has, neither edited
-    // from the other: without a text known to be shared, the lines both have are all that
-    // can be taken for common, and nothing of either is deleted.
-    if (source == Source::Copy && !m_shared)
-        return LineDiff::CommonLines(mine, theirs);
-    return m_history.AncestorOf(theirs, useGenerations ? GenerationTexts() : QStringList(),
-                                m_shared ? &*m_shared : nullptr);
+    // Texts from before those of this run: the last text another machine gave this one, and
+    // without it the older generations.
+    QStringList older;
+    if (m_shared)
+        older << *m_shared;
+    else if (useGenerations)
+        older = GenerationTexts();
+    // A conflict copy found before anything else is the side that lost against the text just
+    // loaded, neither edited from the other: with no text known to be shared, the lines both
+    // have stand in for the start, so that nothing of either is deleted.
+    QString last;
+    if (source == Source::Copy && !m_shared && m_history.Size() == 1)
+        last = LineDiff::CommonLines(mine, theirs);
+    return m_history.AncestorOf(theirs, older, last);
 }
 
 void TMemoStore::NoteShared(const MemoBase &theirs)

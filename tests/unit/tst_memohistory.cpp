@@ -1,6 +1,6 @@
 // Finding the text another machine started from, among the texts memo.txt held on this one:
-// the closest by lines, the older of two as close, and with a text known to be shared only
-// those whose lines since then the other side has. Then the notices of what arrived, a burst
+// the one a merge against would delete the fewest lines from, then the closest, then the
+// older. Then the notices of what arrived, a burst
 // at a time.
 #include "memohistory.h"
 #include "noticegate.h"
@@ -20,13 +20,13 @@ private slots:
     void noticesComeABurstAtATime();
 };
 
-// The texts this machine had, oldest first ("|" between them), their text, the text both had
-// ("-": none known), and the one theirs was edited from.
+// The texts this machine had, oldest first ("|" between them), their text, a text from
+// before them ("-": none), and the one theirs was edited from.
 void TestMemoHistory::ancestor_data()
 {
     QTest::addColumn<QString>("seen");
     QTest::addColumn<QString>("theirs");
-    QTest::addColumn<QString>("shared");
+    QTest::addColumn<QString>("older");
     QTest::addColumn<QString>("ancestor");
 
     // v: the text both had; s: this machine's save after it.
@@ -40,10 +40,18 @@ void TestMemoHistory::ancestor_data()
     // the earlier is taken, and the line comes back rather than being lost.
     QTest::newRow("as close to two: the older")
         << u"a\nx\n|a\ny\n"_s << u"a\n"_s << u"-"_s << u"a\nx\n"_s;
-    // They never had s2 (this machine's lines since the shared text): a merge against it would
-    // delete s2; against the closest text that they had, nothing of this machine's is lost.
-    QTest::newRow("shared known: only texts whose lines since then they have")
+    // They never had s2: a merge against the text with it would delete it; of the texts a
+    // merge deletes nothing from, the closest.
+    QTest::newRow("never one with lines they have not had")
         << u"v\ns1\n|v\ns1\ns2\n"_s << u"v\ns1\nt\n"_s << u"v\n"_s << u"v\ns1\n"_s;
+    // A third machine's text from before this one had another's latest: the text it was
+    // edited from is an older one of this machine's.
+    QTest::newRow("a third machine that had only an older text")
+        << u"v\na1\n|v\na1\nb1\n|v\na1\nb1\na2\n"_s << u"v\na1\nc1\n"_s << u"-"_s
+        << u"v\na1\n"_s;
+    // They changed an old line and deleted another: every text has both, so the closest.
+    QTest::newRow("old lines changed and deleted: the closest")
+        << u"1\n2\n3\n|1\n2\n3\nmine\n"_s << u"1\ntwo\n"_s << u"-"_s << u"1\n2\n3\n"_s;
     // Their text kept here already (a copy taken in before) is no ancestor of itself.
     QTest::newRow("their text itself is passed over")
         << u"v\n|v\nt\n"_s << u"v\nt\n"_s << u"-"_s << u"v\n"_s;
@@ -53,13 +61,14 @@ void TestMemoHistory::ancestor()
 {
     QFETCH(QString, seen);
     QFETCH(QString, theirs);
-    QFETCH(QString, shared);
+    QFETCH(QString, older);
     QFETCH(QString, ancestor);
 
     TMemoHistory history;
     for (const QString &text : seen.split(u'|'))
         history.Add(text);
-    QCOMPARE(history.AncestorOf(theirs, {}, shared == u"-" ? nullptr : &shared), ancestor);
+    QCOMPARE(history.AncestorOf(theirs, older == u"-" ? QStringList() : QStringList{older}),
+             ancestor);
 }
 
 void TestMemoHistory::keepsTheNewestWithinItsBudget()

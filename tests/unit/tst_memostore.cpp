@@ -199,16 +199,12 @@ void TestMemoStore::theirSideWonTheConflict()
     QCOMPARE(folderFiles(), QStringList{u"memo.txt"_s});
 }
 
-// The text both had came from the other machine; then one went offline and both edited. The
-// sync engine keeps one side as memo.txt and the other as a conflict copy: additions once, a
-// deletion honoured, the line both changed in one marked block, the final break kept.
+// Both machines had the text; then one went offline and both edited. The sync engine keeps
+// one side as memo.txt and the other as a conflict copy: additions once, a deletion honoured,
+// the line both changed in one marked block, the final break kept.
 void TestMemoStore::bothEditedWhileOneWasOffline()
 {
-    const QByteArray shared = "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n";
-    start("1\r\n");
-    replaceMemo(shared);
-    m_store->FolderChanged();
-    m_store->WaitUntilIdle();
+    start("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n");
 
     // Here: line 2 changed, a line added at the end.
     m_document->Set(u"1\n2 here\n3\n4\n5\n6\nadded here\n"_s);
