@@ -84,16 +84,22 @@ bool Keep(const QString &dirPath, const QByteArray &bytes, const QDateTime &now)
     return Write(dir, bytes, now);
 }
 
-bool KeepAlways(const QString &dirPath, const QByteArray &bytes, const QDateTime &now)
+bool Holds(const QString &dirPath, const QByteArray &bytes)
 {
-    if (!MakeMemoDir(dirPath))
-        return false;
     const QDir dir(dirPath);
     for (const QString &name : Generations(dir)) {
-        if (ReadAll(dir.filePath(name)) == bytes)
-            return false;
+        if (QFileInfo(dir.filePath(name)).size() == bytes.size()
+            && ReadAll(dir.filePath(name)) == bytes)
+            return true;
     }
-    return Write(dir, bytes, now);
+    return false;
+}
+
+bool KeepAlways(const QString &dirPath, const QByteArray &bytes, const QDateTime &now)
+{
+    if (!MakeMemoDir(dirPath) || Holds(dirPath, bytes))
+        return false;
+    return Write(QDir(dirPath), bytes, now);
 }
 
 QStringList Files(const QString &dirPath)

@@ -31,6 +31,9 @@ bool Keep(const QString &dir, const QByteArray &bytes, const QDateTime &now);
 // a generation holds these bytes already; then removes the oldest beyond Kept.
 bool KeepAlways(const QString &dir, const QByteArray &bytes, const QDateTime &now);
 
+// Whether a generation holds just these bytes.
+bool Holds(const QString &dir, const QByteArray &bytes);
+
 // The generations' files, newest first.
 QStringList Files(const QString &dir);
 

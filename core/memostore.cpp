@@ -8,7 +8,6 @@
 #include "memodocument.h"
 #include "memofile.h"
 #include "memogenerations.h"
-#include "memowriter.h"
 #include "noticegate.h"
 
 #include <QDateTime>
@@ -102,6 +101,8 @@ void TMemoStore::Tick()
     TakeIn();
     if (m_edited)
         RequestSave();
+    else
+        KeepIfIdle();
 }
 
 void TMemoStore::FolderChanged()
@@ -111,6 +112,8 @@ void TMemoStore::FolderChanged()
     TakeIn();
     if (m_edited && m_merged)
         RequestSave();
+    else if (!m_edited)
+        KeepIfIdle();
 }
 
 void TMemoStore::TakeIn()
@@ -140,7 +143,7 @@ void TMemoStore::TakeInCopies()
         const QString path = folder.filePath(name);
         const FileStamp stamp = FileStamp::Of(path);
         const bool taken = std::any_of(m_copies.begin(), m_copies.end(), [&](const Copy &copy) {
-            return copy.path == path && copy.stamp == stamp;
+            return copy.copy.path == path && copy.copy.stamp == stamp;
         });
         if (taken)
             continue;
@@ -149,11 +152,10 @@ void TMemoStore::TakeInCopies()
         if (!read)
             continue;
         MergeIn(BaseOf(bytes), Source::Copy);
-        m_copies.push_back({path, bytes, stamp, m_serial + 1});
+        // Retired with the next job: a save that holds it, or just the keeping when memo.txt
+        // holds all of it already.
+        m_copies.push_back({{path, bytes, stamp}, m_serial + 1});
     }
-    // Copies that brought nothing memo.txt lacks go now; the others once it holds them.
-    if (!m_edited)
-        RemoveCopiesIn(m_serial + 1);
 }
 
 QString TMemoStore::AncestorOf(const QString &mine, const QString &theirs, Source source,
@@ -183,8 +185,7 @@ void TMemoStore::NoteShared(const MemoBase &theirs)
     if (m_shared == theirs.text)
         return;
     m_shared = theirs.text;
-    if (const QString file = SharedFile(); !file.isEmpty() && MakeMemoDir(m_files.generations))
-        FileWrite::replace(file, theirs.bytes);
+    m_sharedToNote = theirs.bytes;
 }
 
 QString TMemoStore::SharedFile() const
@@ -235,9 +236,43 @@ QStringList TMemoStore::GenerationTexts() const
     return texts;
 }
 
-MemoWriteJob TMemoStore::Job(const QString &editorText, bool atEnd) const
+MemoWriteJob TMemoStore::Job(const QString &editorText, bool atEnd)
 {
-    return {editorText, m_snapshot.Base(), atEnd, m_files.generations};
+    MemoWriteJob job(editorText, m_snapshot.Base(), atEnd, m_files.generations);
+    ++m_serial;
+    for (const Copy &copy : m_copies) {
+        if (copy.mergedBefore <= m_serial)
+            job.retire.push_back(copy.copy);
+    }
+    m_sharedNoting = std::exchange(m_sharedToNote, QByteArray());
+    job.shared = m_sharedNoting;
+    job.sharedFile = SharedFile();
+    return job;
+}
+
+void TMemoStore::JobDone(bool done)
+{
+    if (done) {
+        std::erase_if(m_copies, [this](const Copy &copy) { return copy.mergedBefore <= m_serial; });
+    } else if (m_sharedToNote.isNull()) {
+        m_sharedToNote = m_sharedNoting;
+    }
+    m_sharedNoting = QByteArray();
+}
+
+void TMemoStore::StartJob(MemoWriteJob job)
+{
+    m_writer->Start(std::move(job));
+}
+
+void TMemoStore::KeepIfIdle()
+{
+    if (m_holding || m_writer->IsBusy() || m_document->IsReadingOut()
+        || (m_copies.empty() && m_sharedToNote.isNull()))
+        return;
+    MemoWriteJob job = Job({}, false);
+    job.keepingOnly = true;
+    StartJob(std::move(job));
 }
 
 void TMemoStore::RequestSave()
@@ -258,22 +293,20 @@ void TMemoStore::Submit(const QString &editorText)
         m_pending = editorText;
         return;
     }
-    ++m_serial;
-    m_writer->Start(Job(editorText, false));
+    StartJob(Job(editorText, false));
 }
 
 void TMemoStore::Landed(const MemoWriteOutcome &outcome)
 {
     using Kind = MemoWriteOutcome::Kind;
+    JobDone(outcome.kind == Kind::Unchanged || outcome.kind == Kind::Saved);
     switch (outcome.kind) {
     case Kind::Unchanged:
         if (outcome.restamped)
             m_snapshot.Restamp(*outcome.restamped);
-        RemoveCopiesIn(m_serial);
         break;
     case Kind::Saved:
         TakeBase(outcome.written);
-        RemoveCopiesIn(m_serial);
         // Another program's text was renamed in after the last look: merged, saved again.
         if (outcome.found) {
             m_pending.reset();
@@ -302,28 +335,13 @@ void TMemoStore::Landed(const MemoWriteOutcome &outcome)
     if (std::exchange(m_folderChanged, false))
         TakeIn();
     if (m_pending && !m_merged) {
-        ++m_serial;
-        m_writer->Start(Job(*std::exchange(m_pending, std::nullopt), false));
+        StartJob(Job(*std::exchange(m_pending, std::nullopt), false));
     } else if (m_edited && m_merged) {
         m_pending.reset();
         RequestSave();
+    } else if (!m_edited) {
+        KeepIfIdle();
     }
-}
-
-void TMemoStore::RemoveCopiesIn(int serial)
-{
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    std::erase_if(m_copies, [&](const Copy &copy) {
-        if (copy.mergedBefore > serial)
-            return false;
-        // Kept among the generations first, so that what it held can be found again; a copy
-        // the engine has rewritten meanwhile is looked at anew.
-        if (!m_files.generations.isEmpty())
-            MemoGenerations::KeepAlways(m_files.generations, copy.bytes, now);
-        if (FileStamp::Of(copy.path) == copy.stamp)
-            QFile::remove(copy.path);
-        return true;
-    });
 }
 
 std::optional<TMemoStore::EndFailure> TMemoStore::SaveAtEnd(bool last)
@@ -343,18 +361,17 @@ std::optional<TMemoStore::EndFailure> TMemoStore::SaveAtEnd(bool last)
     std::optional<QString> pending = std::exchange(m_pending, std::nullopt);
     for (int round = 0; round < 5; ++round) {
         const bool ticked = pending.has_value();
-        ++m_serial;
         const MemoWriteOutcome outcome = m_writer->RunNow(
             Job(ticked ? *std::exchange(pending, std::nullopt) : m_document->EditorText(),
                 !ticked));
         using Kind = MemoWriteOutcome::Kind;
+        JobDone(outcome.kind == Kind::Unchanged || outcome.kind == Kind::Saved);
         if (outcome.kind == Kind::Unchanged) {
             if (outcome.restamped)
                 m_snapshot.Restamp(*outcome.restamped);
             if (ticked)
                 continue;
             m_edited = false;
-            RemoveCopiesIn(m_serial);
             break;
         }
         if (outcome.kind == Kind::Saved) {
@@ -363,7 +380,6 @@ std::optional<TMemoStore::EndFailure> TMemoStore::SaveAtEnd(bool last)
                 continue;
             }
             m_edited = false;
-            RemoveCopiesIn(m_serial);
             if (!outcome.found) {
                 if (!last)
                     TakeBase(outcome.written);

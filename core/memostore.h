@@ -4,6 +4,7 @@
 #include "memobase.h"
 #include "memohistory.h"
 #include "memosnapshot.h"
+#include "memowriter.h"
 #include "platformerror.h"
 
 #include <QObject>
@@ -15,10 +16,7 @@
 #include <vector>
 
 class TMemoDocument;
-class TMemoWriter;
 class TNoticeGate;
-struct MemoWriteJob;
-struct MemoWriteOutcome;
 
 // The keeper of the memo's text on disk: it alone knows what memo.txt holds. It loads it,
 // decides when the editor's text is saved and hands the saves to its saving thread, takes in
@@ -95,9 +93,14 @@ private:
     QString SharedFile() const;
     void RequestSave();
     void Submit(const QString &editorText);
+    void StartJob(MemoWriteJob job);
+    // Retires the copies memo.txt holds and notes the shared text, when no save is to come.
+    void KeepIfIdle();
     void Landed(const MemoWriteOutcome &outcome);
-    void RemoveCopiesIn(int serial);
-    MemoWriteJob Job(const QString &editorText, bool atEnd) const;
+    // A save's job, with the keeping that waits for it; `serial` is the save's.
+    MemoWriteJob Job(const QString &editorText, bool atEnd);
+    // The job with that serial is on the disk, or failed.
+    void JobDone(bool done);
 
     TMemoSnapshot &m_snapshot;
     std::unique_ptr<TMemoDocument> m_document;
@@ -105,9 +108,12 @@ private:
     TMemoWriter *m_writer;
     TNoticeGate *m_notices;
     TMemoHistory m_history;
-    // The last text another machine gave this one (their memo.txt, a conflict copy, a file a
-    // save displaced), kept in the generations' folder across runs: both machines had it.
+    // The last text another machine gave this one (their memo.txt, a file a save displaced),
+    // noted in the generations' folder across runs: both machines had it. Its bytes wait for
+    // the next job to be noted, off the GUI thread.
     std::optional<QString> m_shared;
+    QByteArray m_sharedToNote;
+    QByteArray m_sharedNoting;
 
     bool m_loaded = false;
     // The editor was edited since its text was last read out.
@@ -122,14 +128,12 @@ private:
     // what it lands with is merged into the editor first (then the editor is read anew).
     std::optional<QString> m_pending;
 
-    // Saves handed on so far, and the one in flight: a conflict copy merged before a save was
-    // handed on is in memo.txt once that save has landed.
+    // Jobs handed on so far, the one in flight the last: a conflict copy merged before a save
+    // was handed on is in memo.txt once that save has landed.
     int m_serial = 0;
     struct Copy
     {
-        QString path;
-        QByteArray bytes;
-        FileStamp stamp;
+        RetiredCopy copy;
         int mergedBefore; // the serial of the first save that holds it
     };
     std::vector<Copy> m_copies;

@@ -1,10 +1,14 @@
 #include "memowriter.h"
 
+#include "filewrite.h"
+#include "memodir.h"
 #include "memofile.h"
 #include "memogenerations.h"
 #include "platformerror.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 
 TMemoWriter::TMemoWriter(QString memoPath, QString backupPath, ShareFileData share,
                          QObject *parent)
@@ -111,10 +115,26 @@ MemoBase BaseOf(const QByteArray &raw, FileStamp stamp = {})
     return {std::move(content.text), std::move(content.bytes), stamp, content.exact};
 }
 
-} // namespace
+// The writes beside a save: the conflict copies it holds, kept and removed, and the note of
+// the last shared text; here rather than on the GUI thread, as each waits for the disk.
+void KeepAfterSave(const MemoWriteJob &job)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (const RetiredCopy &copy : job.retire) {
+        if (!job.generationsDir.isEmpty()
+            && !MemoGenerations::KeepAlways(job.generationsDir, copy.bytes, now)
+            && !MemoGenerations::Holds(job.generationsDir, copy.bytes))
+            continue;
+        if (FileStamp::Of(copy.path) == copy.stamp)
+            QFile::remove(copy.path);
+    }
+    if (!job.shared.isNull() && !job.sharedFile.isEmpty()
+        && MakeMemoDir(QFileInfo(job.sharedFile).path()))
+        FileWrite::replace(job.sharedFile, job.shared);
+}
 
-MemoWriteOutcome WriteMemo(const MemoWriteJob &job, const QString &memoPath,
-                           const QString &backupPath, ShareFileData share)
+MemoWriteOutcome Write(const MemoWriteJob &job, const QString &memoPath,
+                       const QString &backupPath, ShareFileData share)
 {
     using Kind = MemoWriteOutcome::Kind;
     MemoWriteOutcome outcome;
@@ -163,5 +183,21 @@ MemoWriteOutcome WriteMemo(const MemoWriteJob &job, const QString &memoPath,
         outcome.message = error.message();
         outcome.reason = error.reason();
     }
+    return outcome;
+}
+
+} // namespace
+
+MemoWriteOutcome WriteMemo(const MemoWriteJob &job, const QString &memoPath,
+                           const QString &backupPath, ShareFileData share)
+{
+    MemoWriteOutcome outcome;
+    if (!job.keepingOnly) {
+        outcome = Write(job, memoPath, backupPath, share);
+        if (outcome.kind == MemoWriteOutcome::Kind::Failed
+            || outcome.kind == MemoWriteOutcome::Kind::Outside)
+            return outcome;
+    }
+    KeepAfterSave(job);
     return outcome;
 }

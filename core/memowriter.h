@@ -12,11 +12,29 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
+
+// A sync engine's conflict copy of memo.txt whose text a save holds: once that save is on the
+// disk, the copy is kept among the generations and removed (unless the engine changed it
+// meanwhile).
+struct RetiredCopy
+{
+    QString path;
+    QByteArray bytes;
+    FileStamp stamp;
+};
 
 // One save of the memo, as the keeper of memo.txt asks for it: everything the save needs,
 // so that the saving thread keeps no state of its own.
 struct MemoWriteJob
 {
+    MemoWriteJob() = default;
+    MemoWriteJob(QString text, MemoBase base, bool end, QString generations)
+        : editorText(std::move(text)), expected(std::move(base)), atEnd(end),
+          generationsDir(std::move(generations))
+    {
+    }
+
     // The editor's text: lines separated by '\n', U+2029 or U+2028 (MemoFile::fromEditorText).
     QString editorText;
     // memo.txt as the keeper last saw it (no stamp: no file then).
@@ -25,6 +43,13 @@ struct MemoWriteJob
     bool atEnd = false;
     // Where older generations of memo.txt are kept (MemoGenerations); none: not kept.
     QString generationsDir;
+    // Only the rest below: no text to save.
+    bool keepingOnly = false;
+    // Conflict copies to retire once the text is on the disk.
+    std::vector<RetiredCopy> retire;
+    // The last text another machine gave this one, to note in `sharedFile` (null: none new).
+    QByteArray shared;
+    QString sharedFile;
 };
 
 // What a save came to.

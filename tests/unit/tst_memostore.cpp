@@ -246,6 +246,7 @@ void TestMemoStore::aSessionsEndThenMoreTyping()
 
 // Nothing edited: the end leaves memo.txt's bytes and time, a file another program wrote with
 // its own line breaks too (a sync engine takes a new time for an edit); backup.txt takes it.
+// The writes that wait for the disk beside it come with the end's job.
 void TestMemoStore::anEndWithoutAnEditLeavesMemoTxt()
 {
     start("seed\r\n");
@@ -256,6 +257,8 @@ void TestMemoStore::anEndWithoutAnEditLeavesMemoTxt()
     QCOMPARE(readBytes(memo()), QByteArray("seed\ntheirs\n"));
     QCOMPARE(QFileInfo(memo()).lastModified(), written);
     QCOMPARE(readBytes(m_dir->filePath(u"backup.txt"_s)), QByteArray("seed\ntheirs\n"));
+    // Their text is noted, for the next run, as the last one another machine gave.
+    QCOMPARE(readBytes(m_dir->filePath(u"state/shared.txt"_s)), QByteArray("seed\r\ntheirs\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestMemoStore)

@@ -80,7 +80,7 @@ void TestMemoWriter::init()
 MemoWriteOutcome TestMemoWriter::run(const QString &editorText, bool atEnd)
 {
     TMemoWriter writer(m_memo, m_backup, renameInDuringTheCopy);
-    const MemoWriteJob job{editorText, baseOf("start\r\n", m_memo), atEnd, m_generations};
+    const MemoWriteJob job(editorText, baseOf("start\r\n", m_memo), atEnd, m_generations);
     return writer.RunNow(job);
 }
 
@@ -137,7 +137,8 @@ void TestMemoWriter::anotherTextBeforeTheSaveIsHandedBack()
     TMemoWriter writer(m_memo, m_backup, nullptr);
     const MemoBase expected = baseOf("start\r\n", m_memo);
     writeBytes(m_memo, "theirs\r\n");
-    const MemoWriteOutcome outcome = writer.RunNow({u"mine"_s, expected, false, m_generations});
+    const MemoWriteOutcome outcome =
+        writer.RunNow(MemoWriteJob(u"mine"_s, expected, false, m_generations));
     QCOMPARE(outcome.kind, Kind::Outside);
     QVERIFY(outcome.found);
     QCOMPARE(outcome.found->text, u"theirs\n"_s);
@@ -167,7 +168,7 @@ void TestMemoWriter::failureComesBackWithTheMessage()
 {
     const QString memo = m_dir->filePath(u"gone/memo.txt"_s);
     TMemoWriter writer(memo, m_backup, nullptr);
-    const MemoWriteOutcome outcome = writer.RunNow({u"text"_s, MemoBase{}, false, {}});
+    const MemoWriteOutcome outcome = writer.RunNow(MemoWriteJob(u"text"_s, MemoBase{}, false, {}));
     QCOMPARE(outcome.kind, Kind::Failed);
     QCOMPARE(outcome.text, u"text"_s);
     QCOMPARE(outcome.written.bytes, QByteArray("text"));
@@ -186,14 +187,14 @@ void TestMemoWriter::outcomesReachTheOwnersThread()
         thread = QThread::currentThread();
         ++outcomes;
     };
-    writer.Start({u"text"_s, baseOf("start\r\n", m_memo), false, {}});
+    writer.Start(MemoWriteJob(u"text"_s, baseOf("start\r\n", m_memo), false, {}));
     QVERIFY(writer.IsBusy());
     QTRY_VERIFY(thread);
     QCOMPARE(thread, QThread::currentThread());
     QVERIFY(!writer.IsBusy());
     QCOMPARE(readBytes(m_memo), QByteArray("text"));
 
-    writer.Start({u"text2"_s, baseOf("text", m_memo), false, {}});
+    writer.Start(MemoWriteJob(u"text2"_s, baseOf("text", m_memo), false, {}));
     writer.Wait();
     QCOMPARE(outcomes, 2);
     QCoreApplication::processEvents();
