@@ -1,46 +1,34 @@
 #pragma once
 
-// Files of a test: reading and writing them whole, and a disk that fills up.
+// Files of a test: reading and writing them whole, making them read-only, and a disk that
+// fills up. Qt Core alone, so that the core's tests link it without a display.
 
-#include <QFile>
-#include <QTest>
+#include <QByteArray>
+#include <QString>
 
-#include <csignal>
 #include <sys/resource.h>
 
 namespace ScratchFiles {
 
-inline QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
+// The file's bytes; a null array when it cannot be read, so that an expected null array
+// stands for "no such file" (a test that must tell an empty file from a missing one asks
+// QFileInfo::exists as well, since a null array compares equal to an empty one).
+QByteArray readBytes(const QString &path);
 
-inline void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
+// Replaces the file's bytes; a file that cannot be written fails the running test.
+void writeBytes(const QString &path, const QByteArray &bytes);
+
+// Read-only takes every write permission away (reading stays open to anyone); writable gives
+// the owner's back. A file whose permissions cannot be set fails the running test.
+void setReadOnly(const QString &path, bool readOnly);
 
 // A disk that fills up after `bytes`: writes beyond it fail part of the way through, as on a
 // full disk. Root has no way around it, unlike around permissions.
 class FileSizeLimit
 {
 public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
+    explicit FileSizeLimit(rlim_t bytes);
+    ~FileSizeLimit();
     FileSizeLimit(const FileSizeLimit &) = delete;
     FileSizeLimit &operator=(const FileSizeLimit &) = delete;
 

@@ -6,6 +6,7 @@
 #include "../support/scratchfiles.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -16,6 +17,7 @@
 using namespace Qt::StringLiterals;
 using ScratchFiles::FileSizeLimit;
 using ScratchFiles::readBytes;
+using ScratchFiles::setReadOnly;
 using ScratchFiles::writeBytes;
 
 class TestBackupCopy : public QObject
@@ -82,7 +84,7 @@ void TestBackupCopy::copy()
     if (kind != u"create")
         writeBytes(m_backup, oldBackup);
     if (kind == u"read-only")
-        QVERIFY(QFile::setPermissions(m_backup, QFile::ReadOwner));
+        setReadOnly(m_backup, true);
 
     bool result = false;
     {
@@ -100,6 +102,8 @@ void TestBackupCopy::copy()
     // The next save replaces the memo; the backup keeps what it had.
     if (copied) {
         MemoFile::save(m_memo, QByteArray("saved again"));
+        // A missing file reads as no bytes, as an empty memo's backup does.
+        QVERIFY(QFileInfo::exists(m_backup));
         QCOMPARE(readBytes(m_backup), memo);
     }
 }

@@ -1,7 +1,8 @@
 #include "iconfile.h"
 
+#include "../support/scratchfiles.h"
+
 #include <QBuffer>
-#include <QFile>
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <QTest>
@@ -11,8 +12,7 @@ using namespace Qt::StringLiterals;
 // The memo's own icon, from the program's resources.
 static QByteArray memoIcon()
 {
-    QFile file(u":/icons/memo.ico"_s);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return ScratchFiles::readBytes(u":/icons/memo.ico"_s);
 }
 
 class TestIconFile : public QObject

@@ -18,6 +18,7 @@ using namespace Qt::StringLiterals;
 
 using ScratchFiles::FileSizeLimit;
 using ScratchFiles::readBytes;
+using ScratchFiles::setReadOnly;
 using ScratchFiles::writeBytes;
 
 namespace {
@@ -289,7 +290,7 @@ void TestMemoFile::failedSaveKeepsOldFile()
     else
         writeBytes(path, old);
     if (kind == u"read-only")
-        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
+        setReadOnly(path, true);
 
     const QByteArray text = QByteArray("new text\r\n").repeated(20000);
     QString error;

@@ -1,12 +1,12 @@
 // The settings file object (TIniFile), which reads and writes the file through the
 // profile-file rules, and the seventeen settings on top of it.
 #include "../support/defaultsettings.h"
+#include "../support/scratchfiles.h"
 #include "inifile.h"
 #include "memosettings.h"
 #include "platformerror.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,24 +17,11 @@
 
 using namespace Qt::StringLiterals;
 
+using ScratchFiles::readBytes;
+using ScratchFiles::setReadOnly;
+using ScratchFiles::writeBytes;
+
 Q_DECLARE_METATYPE(std::optional<QByteArray>)
-
-namespace {
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
 
 class TestProfileFile : public QObject
 {
@@ -244,7 +231,7 @@ void TestProfileFile::failedWriteKeepsOldFile()
     if (kind == u"read-only") {
         writeBytes(path, old);
         // Without the owner's write bit: refused even where the process could write it.
-        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        setReadOnly(path, true);
     } else if (kind == u"folder") {
         QVERIFY(QDir(m_dir->path()).mkdir(u"setting.ini"_s));
     } else {

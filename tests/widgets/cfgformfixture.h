@@ -3,6 +3,8 @@
 // The memo window and the settings dialog as the program builds them, for the dialog's tests.
 // The test programs move the program's folder into a temporary folder (HomeSandbox), so the
 // settings file the memo writes there is their own.
+#include "../support/scratchfiles.h"
+
 #include "cfg.h"
 #include "inifile.h"
 #include "main.h"
@@ -18,11 +20,7 @@ namespace CfgFormFixture {
 
 inline QString iniPath() { return HomeDir + QStringLiteral("setting.ini"); }
 
-inline QByteArray iniBytes()
-{
-    QFile file(iniPath());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+inline QByteArray iniBytes() { return ScratchFiles::readBytes(iniPath()); }
 
 // A key of the settings file, or the smallest integer when it is not there.
 inline int iniInteger(const QString &section, const QString &key)
