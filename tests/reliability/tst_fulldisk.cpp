@@ -8,6 +8,7 @@
 #include "../support/errorreports.h"
 #include "../support/homesandbox.h"
 #include "../support/memoform.h"
+#include "../support/scratchfiles.h"
 
 #include "application.h"
 #include "main.h"
@@ -17,6 +18,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <sys/mount.h>
 
@@ -26,6 +28,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace MemoForm;
+using namespace ScratchFiles;
 
 namespace {
 
@@ -59,10 +62,6 @@ private:
     QTemporaryDir m_mountPoint;
     bool m_mounted = false;
 };
-
-QString memoPath() { return HomeSandbox::path(u"memo.txt"_s); }
-QString backupPath() { return HomeSandbox::path(u"backup.txt"_s); }
-QString reportedMemoPath() { return HomeSandbox::folder() + u"//memo.txt"_s; }
 
 // Takes all the room left on the disk, in space or in file entries; frees it when it goes.
 class DiskFiller
@@ -116,7 +115,7 @@ int openReports()
 
 } // namespace
 
-class TestFullDisk : public QObject
+class TestFullDisk : public QObject, protected MemoFormFixture
 {
     Q_OBJECT
 
@@ -128,11 +127,6 @@ private slots:
     void saveThatCannotFitIsReportedAndRetried_data();
     void saveThatCannotFitIsReportedAndRetried();
     void lastingFailureOpensOneBox();
-
-private:
-    void createForm(const QByteArray &settings);
-
-    std::unique_ptr<TMainForm> m_form;
 };
 
 void TestFullDisk::initTestCase()
@@ -145,26 +139,13 @@ void TestFullDisk::initTestCase()
 
 void TestFullDisk::init()
 {
-    HomeSandbox::clear();
-    LastSavedText.Clear();
-    QVERIFY(writeBytes(memoPath(), "old text\r\n\x8a\xbf\x8e\x9a"));
+    beginCase();
+    writeBytes(memoPath(), "old text\r\n\x8a\xbf\x8e\x9a");
 }
 
 void TestFullDisk::cleanup()
 {
-    {
-        ErrorReports reports;
-        m_form.reset();
-    }
-    HomeSandbox::clear();
-}
-
-void TestFullDisk::createForm(const QByteArray &settings)
-{
-    QVERIFY(writeBytes(HomeSandbox::path(u"setting.ini"_s), settings));
-    m_form = std::make_unique<TMainForm>();
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    endCase();
 }
 
 void TestFullDisk::saveThatCannotFitIsReportedAndRetried_data()
@@ -185,7 +166,7 @@ void TestFullDisk::saveThatCannotFitIsReportedAndRetried()
     QFETCH(QString, report);
 
     const QByteArray old = readBytes(memoPath());
-    createForm("[SAVE]\r\nInterval=30\r\n");
+    createForm({.settings = "[SAVE]\r\nInterval=30\r\n"});
     ErrorReports reports;
     typeAtEnd(m_form->Memo, u"\n新しい行"_s);
     DiskFiller filler{DiskFiller::Kind(filled)};
@@ -221,7 +202,7 @@ void TestFullDisk::saveThatCannotFitIsReportedAndRetried()
 void TestFullDisk::lastingFailureOpensOneBox()
 {
     const QByteArray old = readBytes(memoPath());
-    createForm("[SAVE]\r\nInterval=1\r\n");
+    createForm({.settings = "[SAVE]\r\nInterval=1\r\n"});
     typeAtEnd(m_form->Memo, u"!"_s);
     auto filler = std::make_unique<DiskFiller>(DiskFiller::Space);
 

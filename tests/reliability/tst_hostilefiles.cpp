@@ -11,6 +11,7 @@
 #include "../support/homesandbox.h"
 #include "../support/ordinaryuser.h"
 #include "../support/memoform.h"
+#include "../support/scratchfiles.h"
 
 #include "application.h"
 #include "inifile.h"
@@ -23,18 +24,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QTest>
 
 #include <limits>
-#include <memory>
 
 using namespace Qt::StringLiterals;
 using namespace MemoForm;
+using namespace ScratchFiles;
 
 namespace {
-
-QString memoPath() { return HomeSandbox::path(u"memo.txt"_s); }
-QString backupPath() { return HomeSandbox::path(u"backup.txt"_s); }
-QString settingsPath() { return HomeSandbox::path(u"setting.ini"_s); }
 
 QByteArray randomBytes(qsizetype size, quint32 seed)
 {
@@ -59,7 +57,7 @@ QByteArray everyNumberAt(const QByteArray &value)
 
 } // namespace
 
-class TestHostileFiles : public QObject
+class TestHostileFiles : public QObject, protected MemoFormFixture
 {
     Q_OBJECT
 
@@ -75,10 +73,6 @@ private slots:
     void readOnlyFolder();
     void hugeMemo();
 
-private:
-    void createForm();
-
-    std::unique_ptr<TMainForm> m_form;
 };
 
 void TestHostileFiles::initTestCase()
@@ -88,24 +82,12 @@ void TestHostileFiles::initTestCase()
 
 void TestHostileFiles::init()
 {
-    HomeSandbox::clear();
-    LastSavedText.Clear();
+    beginCase();
 }
 
 void TestHostileFiles::cleanup()
 {
-    {
-        ErrorReports reports;
-        m_form.reset();
-    }
-    HomeSandbox::clear();
-}
-
-void TestHostileFiles::createForm()
-{
-    m_form = std::make_unique<TMainForm>();
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    endCase();
 }
 
 void TestHostileFiles::hostileSettingsFile_data()
@@ -135,8 +117,8 @@ void TestHostileFiles::hostileSettingsFile()
 {
     QFETCH(QByteArray, settings);
 
-    QVERIFY(writeBytes(settingsPath(), settings));
-    QVERIFY(writeBytes(memoPath(), "kept\r\n"));
+    writeBytes(settingsPath(), settings);
+    writeBytes(memoPath(), "kept\r\n");
     TMemoSettings given;
     ReadMemoSettings(TIniFile(settingsPath()), given);
     ErrorReports reports;
@@ -198,7 +180,7 @@ void TestHostileFiles::hostileMemoFile()
     QFETCH(QByteArray, file);
     QFETCH(QString, typed);
 
-    QVERIFY(writeBytes(memoPath(), file));
+    writeBytes(memoPath(), file);
     ErrorReports reports;
     createForm();
     const QString loaded = MemoFile::fromBytes(file).text;
@@ -221,8 +203,8 @@ void TestHostileFiles::hostileMemoFile()
 void TestHostileFiles::readOnlyFolder()
 {
     const QString home = HomeSandbox::folder();
-    QVERIFY(writeBytes(memoPath(), "old"));
-    QVERIFY(writeBytes(backupPath(), "older"));
+    writeBytes(memoPath(), "old");
+    writeBytes(backupPath(), "older");
     QVERIFY(QFile::setPermissions(memoPath(), QFile::Permissions(0x6666)));
     createForm();
     typeAtEnd(m_form->Memo, u"x"_s);
@@ -260,7 +242,7 @@ void TestHostileFiles::hugeMemo()
     file.reserve(100 << 20);
     while (file.size() < (100 << 20))
         file += line;
-    QVERIFY(writeBytes(memoPath(), file));
+    writeBytes(memoPath(), file);
 
     ErrorReports reports;
     createForm();

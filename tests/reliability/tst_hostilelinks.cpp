@@ -6,6 +6,7 @@
 #include "../support/errorreports.h"
 #include "../support/homesandbox.h"
 #include "../support/memoform.h"
+#include "../support/scratchfiles.h"
 
 #include "application.h"
 #include "main.h"
@@ -14,11 +15,10 @@
 #include <QAbstractEventDispatcher>
 #include <QDir>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
-#include <memory>
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -26,21 +26,19 @@
 
 using namespace Qt::StringLiterals;
 using namespace MemoForm;
+using namespace ScratchFiles;
 
 namespace {
-
-QString memoPath() { return HomeSandbox::path(u"memo.txt"_s); }
-QString backupPath() { return HomeSandbox::path(u"backup.txt"_s); }
 
 // The report a refused save of memo.txt gives, with the path as the memo forms it.
 QString cannotCreateMemo()
 {
-    return u"Zendory: ファイル "_s + HomeSandbox::folder() + u"//memo.txt を作成できません."_s;
+    return u"Zendory: ファイル "_s + MemoFormFixture::reportedMemoPath() + u" を作成できません."_s;
 }
 
 } // namespace
 
-class TestHostileLinks : public QObject
+class TestHostileLinks : public QObject, protected MemoFormFixture
 {
     Q_OBJECT
 
@@ -57,9 +55,6 @@ private slots:
     void failedExitSaveOpensOneBox();
 
 private:
-    void createForm();
-
-    std::unique_ptr<TMainForm> m_form;
     QTemporaryDir m_elsewhere;
 };
 
@@ -70,24 +65,12 @@ void TestHostileLinks::initTestCase()
 
 void TestHostileLinks::init()
 {
-    HomeSandbox::clear();
-    LastSavedText.Clear();
+    beginCase();
 }
 
 void TestHostileLinks::cleanup()
 {
-    {
-        ErrorReports reports;
-        m_form.reset();
-    }
-    HomeSandbox::clear();
-}
-
-void TestHostileLinks::createForm()
-{
-    m_form = std::make_unique<TMainForm>();
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    endCase();
 }
 
 void TestHostileLinks::linkedMemo_data()
@@ -111,7 +94,7 @@ void TestHostileLinks::linkedMemo()
     QFETCH(QByteArray, old);
 
     if (!old.isNull())
-        QVERIFY(writeBytes(target, old));
+        writeBytes(target, old);
     QVERIFY(QFile::link(target, memoPath()));
     ErrorReports reports;
     createForm();
@@ -186,7 +169,7 @@ void TestHostileLinks::notARegularFile()
 // unnamed, leaves its temporary: the next start removes those, and only those.
 void TestHostileLinks::leftoversOfAKilledSave()
 {
-    QVERIFY(writeBytes(memoPath(), "text"));
+    writeBytes(memoPath(), "text");
     QVERIFY(::link(QFile::encodeName(memoPath()).constData(),
                    QFile::encodeName(HomeSandbox::path(u"backup.txt.velmora-4242ab"_s)).constData())
             == 0);
@@ -196,7 +179,7 @@ void TestHostileLinks::leftoversOfAKilledSave()
                            u"notes.txt.velmora-aB3xYz"_s, u"backup.txt.link-2024"_s,
                            u"memo.txt.velmora-aB3xYzq"_s, u"setting.ini.winXP1"_s};
     for (const QString &name : leftovers + kept)
-        QVERIFY(writeBytes(HomeSandbox::path(name), "x"));
+        writeBytes(HomeSandbox::path(name), "x");
     QVERIFY(QDir(HomeSandbox::folder()).mkdir(u"memo.txt.velmora-zZ9aB1"_s));
 
     ErrorReports reports;
@@ -215,7 +198,7 @@ void TestHostileLinks::leftoversOfAKilledSave()
 // one, as no tick runs while it waits.
 void TestHostileLinks::failedExitSaveOpensOneBox()
 {
-    QVERIFY(writeBytes(HomeSandbox::path(u"setting.ini"_s), "[SAVE]\r\nInterval=1\r\n"));
+    writeBytes(HomeSandbox::path(u"setting.ini"_s), "[SAVE]\r\nInterval=1\r\n");
     QVERIFY(::mkfifo(QFile::encodeName(HomeSandbox::path(u"pipe"_s)).constData(), 0666) == 0);
     QVERIFY(QFile::link(u"pipe"_s, memoPath()));
     createForm();

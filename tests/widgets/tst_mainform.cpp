@@ -7,12 +7,13 @@
 #include "application.h"
 #include "../support/errorreports.h"
 #include "../support/homesandbox.h"
+#include "../support/memoform.h"
+#include "../support/scratchfiles.h"
 #include "inifile.h"
 #include "main.h"
 #include "timer.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QMessageBox>
@@ -24,32 +25,17 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
+using ScratchFiles::readBytes;
+using ScratchFiles::setReadOnly;
+using ScratchFiles::writeBytes;
 
 namespace {
 
 constexpr int Screen = 800;
 
-QString settingsPath()
-{
-    return HomeSandbox::path(u"setting.ini"_s);
-}
-
-void writeSettings(const QByteArray &bytes)
-{
-    QFile file(settingsPath());
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray readSettings()
-{
-    QFile file(settingsPath());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
-class TestMainForm : public QObject
+class TestMainForm : public QObject, protected MemoFormFixture
 {
     Q_OBJECT
 
@@ -74,10 +60,9 @@ private slots:
     void unwritableSettingsFileReported();
 
 private:
-    // Creates the memo window; no message box may come up.
+    // Creates the memo window, not shown yet (the cases that need it shown show it); no
+    // message box may come up.
     void createForm();
-
-    std::unique_ptr<TMainForm> m_form;
 };
 
 void TestMainForm::initTestCase()
@@ -89,13 +74,12 @@ void TestMainForm::initTestCase()
 
 void TestMainForm::init()
 {
-    HomeSandbox::clear();
+    beginCase();
 }
 
 void TestMainForm::cleanup()
 {
-    m_form.reset();
-    HomeSandbox::clear();
+    endCase();
 }
 
 void TestMainForm::createForm()
@@ -127,7 +111,7 @@ void TestMainForm::freshStartAppliesDefaultsAndWritesExampleFile()
     QVERIFY(form.BtnE->isVisibleTo(&form));
     QCOMPARE(form.Timer->Interval(), 30000);
 
-    QCOMPARE(readSettings(), DefaultSettingsFile());
+    QCOMPARE(readBytes(settingsPath()), DefaultSettingsFile());
 }
 
 void TestMainForm::geometryClippedToScreen_data()
@@ -150,11 +134,12 @@ void TestMainForm::geometryClippedToScreen()
     QFETCH(QRect, given);
     QFETCH(QRect, expected);
 
-    writeSettings(QByteArray("[Setting]\r\nLEFT=%1\r\nTOP=%2\r\nW=%3\r\nH=%4\r\n")
-                      .replace("%1", QByteArray::number(given.x()))
-                      .replace("%2", QByteArray::number(given.y()))
-                      .replace("%3", QByteArray::number(given.width()))
-                      .replace("%4", QByteArray::number(given.height())));
+    writeBytes(settingsPath(),
+               QByteArray("[Setting]\r\nLEFT=%1\r\nTOP=%2\r\nW=%3\r\nH=%4\r\n")
+                   .replace("%1", QByteArray::number(given.x()))
+                   .replace("%2", QByteArray::number(given.y()))
+                   .replace("%3", QByteArray::number(given.width()))
+                   .replace("%4", QByteArray::number(given.height())));
     createForm();
     TMainForm &form = *m_form;
 
@@ -209,7 +194,7 @@ void TestMainForm::coloursAndFont()
     QFETCH(int, pointSize);
     QFETCH(QString, family);
 
-    writeSettings(settings);
+    writeBytes(settingsPath(), settings);
     createForm();
 
     const QPlainTextEdit &memo = *m_form->Memo;
@@ -257,8 +242,8 @@ void TestMainForm::scrollBarsAndWrap()
     QFETCH(bool, yoko);
     QFETCH(bool, tate);
 
-    writeSettings(QByteArray("[BAR]\r\nYOKO=") + (yoko ? "1" : "0") + "\r\nTATE="
-                  + (tate ? "1" : "0") + "\r\n");
+    writeBytes(settingsPath(), QByteArray("[BAR]\r\nYOKO=") + (yoko ? "1" : "0") + "\r\nTATE="
+                                   + (tate ? "1" : "0") + "\r\n");
     createForm();
 
     const QPlainTextEdit &memo = *m_form->Memo;
@@ -287,10 +272,11 @@ void TestMainForm::buttonsPlacedFromMemoSize()
     QFETCH(bool, settingsButton);
     QFETCH(bool, exitButton);
 
-    writeSettings(QByteArray("[Setting]\r\nLEFT=0\r\nTOP=0\r\nW=") + QByteArray::number(size.width())
-                  + "\r\nH=" + QByteArray::number(size.height()) + "\r\nCONF_Visible="
-                  + (settingsButton ? "1" : "0") + "\r\nEND_Visible=" + (exitButton ? "1" : "0")
-                  + "\r\n");
+    writeBytes(settingsPath(), QByteArray("[Setting]\r\nLEFT=0\r\nTOP=0\r\nW=")
+                                   + QByteArray::number(size.width()) + "\r\nH="
+                                   + QByteArray::number(size.height()) + "\r\nCONF_Visible="
+                                   + (settingsButton ? "1" : "0") + "\r\nEND_Visible="
+                                   + (exitButton ? "1" : "0") + "\r\n");
     createForm();
     TMainForm &form = *m_form;
     QCOMPARE(form.Memo->size(), size);
@@ -322,7 +308,7 @@ void TestMainForm::timerInterval()
     QFETCH(QByteArray, settings);
     QFETCH(int, interval);
 
-    writeSettings(settings);
+    writeBytes(settingsPath(), settings);
     createForm();
     QCOMPARE(m_form->Timer->Interval(), interval);
 }
@@ -345,9 +331,8 @@ void TestMainForm::unwritableSettingsFileReported()
     if (folder) {
         QVERIFY(QDir(HomeSandbox::folder()).mkdir(u"setting.ini"_s));
     } else {
-        writeSettings(old);
-        QVERIFY(QFile::setPermissions(settingsPath(), QFile::ReadOwner | QFile::ReadGroup
-                                                          | QFile::ReadOther));
+        writeBytes(settingsPath(), old);
+        setReadOnly(settingsPath(), true);
     }
 
     {
@@ -363,7 +348,7 @@ void TestMainForm::unwritableSettingsFileReported()
     if (folder)
         QVERIFY(QFileInfo(settingsPath()).isDir());
     else
-        QCOMPARE(readSettings(), old);
+        QCOMPARE(readBytes(settingsPath()), old);
 
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));

@@ -9,6 +9,7 @@
 #include "../support/homesandbox.h"
 #include "../support/memoform.h"
 #include "../support/ordinaryuser.h"
+#include "../support/scratchfiles.h"
 
 #include "application.h"
 #include "main.h"
@@ -22,8 +23,6 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
-
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -40,38 +39,15 @@ const QByteArray DefaultMemoCp932 =
     "\r\n"
     "2007/09/29 Brisvane\r\n";
 
-QString memoPath() { return HomeSandbox::path(u"memo.txt"_s); }
-QString backupPath() { return HomeSandbox::path(u"backup.txt"_s); }
-
-// The memo path as the program forms it, and so as its messages show it.
-QString reportedMemoPath()
-{
-    return HomeSandbox::folder() + u"//memo.txt"_s;
-}
-
-using MemoForm::readBytes;
+using MemoForm::keyClicksAtEnd;
 using MemoForm::tick;
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QVERIFY(MemoForm::writeBytes(path, bytes));
-}
-
-void setReadOnly(const QString &path, bool readOnly)
-{
-    const auto read = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
-    QVERIFY(QFile::setPermissions(path, readOnly ? read : read | QFile::WriteOwner));
-}
-
-void typeAtEnd(QPlainTextEdit *memo, const QString &latin1)
-{
-    memo->moveCursor(QTextCursor::End);
-    QTest::keyClicks(memo, latin1);
-}
+using ScratchFiles::readBytes;
+using ScratchFiles::setReadOnly;
+using ScratchFiles::writeBytes;
 
 } // namespace
 
-class TestMemoPersistence : public QObject
+class TestMemoPersistence : public QObject, protected MemoFormFixture
 {
     Q_OBJECT
 
@@ -94,11 +70,6 @@ private slots:
     void exitOfAnUneditedMemoWritesNothing();
     void unreadableMemoIsNeverWritten();
     void failedSettingsWriteStillLoadsTheMemo();
-
-private:
-    void createForm();
-
-    std::unique_ptr<TMainForm> m_form;
 };
 
 void TestMemoPersistence::initTestCase()
@@ -108,25 +79,12 @@ void TestMemoPersistence::initTestCase()
 
 void TestMemoPersistence::init()
 {
-    HomeSandbox::clear();
-    // A fresh program: no snapshot yet.
-    LastSavedText.Clear();
+    beginCase();
 }
 
 void TestMemoPersistence::cleanup()
 {
-    {
-        ErrorReports reports;
-        m_form.reset();
-    }
-    HomeSandbox::clear();
-}
-
-void TestMemoPersistence::createForm()
-{
-    m_form = std::make_unique<TMainForm>();
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    endCase();
 }
 
 // No memo file: the default text is shown, and nothing is written until the exit save, which
@@ -233,7 +191,7 @@ void TestMemoPersistence::ticksAndExitSave()
     for (const QString &step : steps) {
         const QString argument = step.section(u':', 1);
         if (step.startsWith(u"type:"_s)) {
-            typeAtEnd(edit, argument);
+            keyClicksAtEnd(edit, argument);
         } else if (step.startsWith(u"ime:"_s)) {
             // Japanese arrives as an input method's commit string.
             MemoForm::typeAtEnd(edit, argument);
@@ -268,7 +226,7 @@ void TestMemoPersistence::intervalZeroSavesAtExitOnly()
     writeBytes(HomeSandbox::path(u"setting.ini"_s), "[SAVE]\r\nInterval=0\r\n");
     writeBytes(memoPath(), "old");
     createForm();
-    typeAtEnd(m_form->Memo, u"x"_s);
+    keyClicksAtEnd(m_form->Memo, u"x"_s);
     QVERIFY(!tick(*m_form));
     QCOMPARE(readBytes(memoPath()), QByteArray("old"));
 
@@ -285,7 +243,7 @@ void TestMemoPersistence::failedTickSaveIsReportedAndRetried()
     setReadOnly(memoPath(), true);
     ErrorReports reports;
     createForm();
-    typeAtEnd(m_form->Memo, u"x"_s);
+    keyClicksAtEnd(m_form->Memo, u"x"_s);
 
     const QString report = u"Zendory: ファイル "_s + reportedMemoPath() + u" を作成できません."_s;
     QVERIFY(tick(*m_form));
@@ -310,11 +268,11 @@ void TestMemoPersistence::typingGoesOnWhileTheAutosaveRuns()
 {
     writeBytes(memoPath(), "old");
     createForm();
-    typeAtEnd(m_form->Memo, u"a"_s);
+    keyClicksAtEnd(m_form->Memo, u"a"_s);
     QVERIFY(tick(*m_form, MemoForm::SaveLands::InItsOwnTime));
-    typeAtEnd(m_form->Memo, u"b"_s);
+    keyClicksAtEnd(m_form->Memo, u"b"_s);
     QVERIFY(tick(*m_form, MemoForm::SaveLands::InItsOwnTime));
-    typeAtEnd(m_form->Memo, u"c"_s);
+    keyClicksAtEnd(m_form->Memo, u"c"_s);
 
     m_form.reset();
     QCOMPARE(readBytes(memoPath()), QByteArray("oldabc"));
@@ -337,7 +295,7 @@ void TestMemoPersistence::largeMemoIsReadOutBetweenKeys()
     QVERIFY(tick(*m_form, MemoForm::SaveLands::InItsOwnTime));
     cursor.setPosition(1);
     cursor.insertText(u"B"_s);
-    typeAtEnd(m_form->Memo, u"Z"_s);
+    keyClicksAtEnd(m_form->Memo, u"Z"_s);
 
     const QByteArray expected = "AB" + memo + "Z";
     QTRY_COMPARE(LastSavedText.Bytes().size(), expected.size());
@@ -384,7 +342,7 @@ void TestMemoPersistence::folderNamedMemoTxt()
     QVERIFY(m_form->Memo->toPlainText().startsWith(u"======================\n      Velmora"_s));
     QCOMPARE(reports.seen, QStringList());
 
-    typeAtEnd(m_form->Memo, u"x"_s);
+    keyClicksAtEnd(m_form->Memo, u"x"_s);
     QVERIFY(tick(*m_form));
     m_form.reset();
     const QString report = u"Zendory: ファイル "_s + reportedMemoPath() + u" を作成できません."_s;
@@ -414,7 +372,7 @@ void TestMemoPersistence::failedExitSaveStillShutsDown()
     createForm();
     const QDir kept(MemoGenerations::Dir(HomeDir));
     QVERIFY(QDir(kept).removeRecursively());
-    typeAtEnd(m_form->Memo, u"x"_s);
+    keyClicksAtEnd(m_form->Memo, u"x"_s);
     QVERIFY(IniFile);
     if (autosaveInFlight)
         QVERIFY(tick(*m_form, MemoForm::SaveLands::InItsOwnTime));
@@ -477,7 +435,7 @@ void TestMemoPersistence::unreadableMemoIsNeverWritten()
     QVERIFY(!tick(*m_form));
 
     // Back as root, the program itself is all that keeps the file.
-    typeAtEnd(m_form->Memo, u"x"_s);
+    keyClicksAtEnd(m_form->Memo, u"x"_s);
     m_form.reset();
     QCOMPARE(reports.seen.size(), 1);
     QCOMPARE(readBytes(memoPath()), QByteArray("precious"));
@@ -496,7 +454,7 @@ void TestMemoPersistence::failedSettingsWriteStillLoadsTheMemo()
     QCOMPARE(reports.seen.size(), 1);
     QCOMPARE(m_form->Memo->toPlainText(), u"old"_s);
 
-    typeAtEnd(m_form->Memo, u"x"_s);
+    keyClicksAtEnd(m_form->Memo, u"x"_s);
     QVERIFY(tick(*m_form));
     QCOMPARE(readBytes(memoPath()), QByteArray("oldx"));
     QCOMPARE(reports.seen.size(), 1);

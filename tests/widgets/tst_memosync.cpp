@@ -5,6 +5,7 @@
 #include "../support/errorreports.h"
 #include "../support/homesandbox.h"
 #include "../support/memoform.h"
+#include "../support/scratchfiles.h"
 
 #include "application.h"
 #include "main.h"
@@ -21,28 +22,25 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include <memory>
-
 using namespace Qt::StringLiterals;
-using MemoForm::readBytes;
 using MemoForm::tick;
+using ScratchFiles::readBytes;
+using ScratchFiles::writeBytes;
 
 namespace {
-
-QString memoPath() { return HomeSandbox::path(u"memo.txt"_s); }
 
 // Writes a new file and renames it over `path`, as a sync engine replaces a file.
 void replaceByRename(const QString &path, const QByteArray &bytes)
 {
     const QString temporary = path + u".tmp"_s;
-    QVERIFY(MemoForm::writeBytes(temporary, bytes));
+    writeBytes(temporary, bytes);
     QVERIFY(::rename(QFile::encodeName(temporary).constData(),
                      QFile::encodeName(path).constData()) == 0);
 }
 
 } // namespace
 
-class TestMemoSync : public QObject
+class TestMemoSync : public QObject, protected MemoFormFixture
 {
     Q_OBJECT
 
@@ -58,41 +56,22 @@ private slots:
     void exitWithoutEditLeavesTheirText();
     void conflictCopiesMergedAndRemoved();
     void longLinesMergeExactly();
-
-private:
-    void createForm(const QByteArray &memo);
-
-    std::unique_ptr<TMainForm> m_form;
 };
 
 void TestMemoSync::init()
 {
-    HomeSandbox::clear();
-    // This machine's older generations and its record of other machines' texts too.
-    QDir(MemoGenerations::Dir(HomeSandbox::folder())).removeRecursively();
-    LastSavedText.Clear();
+    // This machine's older generations and its record of other machines' texts go too.
+    beginCase();
 }
 
 void TestMemoSync::cleanup()
 {
-    {
-        ErrorReports reports;
-        m_form.reset();
-    }
-    HomeSandbox::clear();
-}
-
-void TestMemoSync::createForm(const QByteArray &memo)
-{
-    QVERIFY(MemoForm::writeBytes(memoPath(), memo));
-    m_form = std::make_unique<TMainForm>();
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    endCase();
 }
 
 void TestMemoSync::uneditedWindowReloadsUndoablyWithCaretKept()
 {
-    createForm("one\r\ntwo\r\nthree\r\n");
+    createForm({.memo = "one\r\ntwo\r\nthree\r\n"});
     QPlainTextEdit *memo = m_form->Memo;
     // The caret in "two", after "tw".
     QTextCursor caret(memo->document()->findBlockByNumber(1));
@@ -133,7 +112,7 @@ void TestMemoSync::editedWindowMergesAndSaves()
     QFETCH(QByteArray, theirs);
     QFETCH(QByteArray, saved);
 
-    createForm("one\r\ntwo\r\n");
+    createForm({.memo = "one\r\ntwo\r\n"});
     MemoForm::typeAtEnd(m_form->Memo, u"mine"_s);
     replaceByRename(memoPath(), theirs);
     QVERIFY(tick(*m_form));
@@ -149,7 +128,7 @@ void TestMemoSync::editedWindowMergesAndSaves()
 // the user's line, the next keys go there, and the other machine's line stays whole.
 void TestMemoSync::typingGoesOnInTheUsersOwnLine()
 {
-    createForm("s\r\n");
+    createForm({.memo = "s\r\n"});
     QPlainTextEdit *memo = m_form->Memo;
     memo->moveCursor(QTextCursor::End);
     QTest::keyClicks(memo, u"aw3"_s);
@@ -168,7 +147,7 @@ void TestMemoSync::typingGoesOnInTheUsersOwnLine()
 
 void TestMemoSync::exitWithoutEditLeavesTheirText()
 {
-    createForm("mine\r\n");
+    createForm({.memo = "mine\r\n"});
     replaceByRename(memoPath(), "theirs\n");
     {
         ErrorReports reports;
@@ -183,11 +162,11 @@ void TestMemoSync::exitWithoutEditLeavesTheirText()
 // among the generations and removed once memo.txt holds it.
 void TestMemoSync::conflictCopiesMergedAndRemoved()
 {
-    createForm("a\r\nmine\r\n");
+    createForm({.memo = "a\r\nmine\r\n"});
     const QString copy = u"memo.sync-conflict-20260101-120000-ABCDEFG.txt"_s;
     const QString same = u"memo (conflicted copy 2026-01-01 120000).txt"_s;
-    QVERIFY(MemoForm::writeBytes(HomeSandbox::path(copy), "a\r\ntheirs\r\n"));
-    QVERIFY(MemoForm::writeBytes(HomeSandbox::path(same), "a\r\nmine\r\n"));
+    writeBytes(HomeSandbox::path(copy), "a\r\ntheirs\r\n");
+    writeBytes(HomeSandbox::path(same), "a\r\nmine\r\n");
     QVERIFY(tick(*m_form));
     QVERIFY(tick(*m_form));
 
@@ -208,7 +187,7 @@ void TestMemoSync::longLinesMergeExactly()
 {
     const QByteArray mineLong = QByteArray("mine ").repeated(4000);
     const QByteArray theirLong = QByteArray("theirs ").repeated(3000);
-    createForm("head\r\n" + mineLong + "\r\ntail\r\n");
+    createForm({.memo = "head\r\n" + mineLong + "\r\ntail\r\n"});
     MemoForm::typeAtEnd(m_form->Memo, u"mine"_s);
     replaceByRename(memoPath(), "HEAD\r\n" + mineLong + "\r\ntail\r\n" + theirLong);
     QVERIFY(tick(*m_form));
