@@ -84,8 +84,17 @@ void TMemoStore::Load()
     TakeBase(base);
     m_edited = false;
     m_loaded = true;
-    if (const QString shared = SharedFile(); !shared.isEmpty() && QFileInfo::exists(shared))
-        m_shared = MemoFile::fromBytes(ReadAll(shared)).text;
+}
+
+const std::optional<QString> &TMemoStore::Shared() const
+{
+    // Read at the first merge, not at every start.
+    if (!m_sharedRead) {
+        m_sharedRead = true;
+        if (const QString file = SharedFile(); !file.isEmpty() && QFileInfo::exists(file))
+            m_shared = MemoFile::fromBytes(ReadAll(file)).text;
+    }
+    return m_shared;
 }
 
 void TMemoStore::TakeBase(const MemoBase &base)
@@ -167,22 +176,23 @@ QString TMemoStore::AncestorOf(const QString &mine, const QString &theirs, Sourc
     // Texts from before those of this run: the last text another machine gave this one, and
     // without it the older generations.
     QStringList older;
-    if (m_shared)
-        older << *m_shared;
+    const std::optional<QString> &shared = Shared();
+    if (shared)
+        older << *shared;
     else if (useGenerations)
         older = GenerationTexts();
     // A conflict copy found before anything else is the side that lost against the text just
     // loaded, neither edited from the other: with no text known to be shared, the lines both
     // have stand in for the start, so that nothing of either is deleted.
     QString last;
-    if (source == Source::Copy && !m_shared && m_history.Size() == 1)
+    if (source == Source::Copy && !shared && m_history.Size() == 1)
         last = LineDiff::CommonLines(mine, theirs);
     return m_history.AncestorOf(theirs, older, last);
 }
 
 void TMemoStore::NoteShared(const MemoBase &theirs)
 {
-    if (m_shared == theirs.text)
+    if (Shared() == theirs.text)
         return;
     m_shared = theirs.text;
     m_sharedToNote = theirs.bytes;

@@ -111,7 +111,9 @@ private:
     // The last text another machine gave this one (their memo.txt, a file a save displaced),
     // noted in the generations' folder across runs: both machines had it. Its bytes wait for
     // the next job to be noted, off the GUI thread.
-    std::optional<QString> m_shared;
+    const std::optional<QString> &Shared() const;
+    mutable std::optional<QString> m_shared;
+    mutable bool m_sharedRead = false;
     QByteArray m_sharedToNote;
     QByteArray m_sharedNoting;
 
