@@ -119,11 +119,11 @@ struct NewFile
 };
 
 std::optional<Result> writeNewFile(const QByteArray &target, const QByteArray &content,
-                                   const struct stat *old, NewFile &file)
+                                   const struct stat *old, NewFile &file, bool unnamed = true)
 {
     const QByteArray folder = folderOf(target);
     // O_TMPFILE: FAT and many FUSE file systems refuse it, and get a named file instead.
-    int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    int fd = unnamed ? ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666) : -1;
     if (fd < 0) {
         for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
             file.named = TemporaryName(target);
@@ -232,6 +232,12 @@ Result replaceResolved(const QString &fileName, const QByteArray &content,
     };
     if (!failure)
         failure = nameNewFile(target, file);
+    // An unnamed file is named through /proc; without it (a bare chroot), written again
+    // under a name.
+    if (failure && failure->failure == Failure::Create && file.named.isEmpty()) {
+        file.fd.reset(-1);
+        failure = writeNewFile(target, content, existed ? &old : nullptr, file, false);
+    }
     if (failure) {
         removeNamed();
         return *failure;
