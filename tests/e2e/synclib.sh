@@ -34,10 +34,19 @@ memo_log() { echo "$E2E_WORK/$1/velmora.log"; }
 others() { local m; for m in "${SYNC_MACHINES[@]}"; do [ "$m" = "$1" ] || echo "$m"; done; }
 on() { local m=$1; shift; DISPLAY=${M_DISPLAY[$m]} "$@"; }
 
+# sync_cleanup: every memo and Syncthing asked to end; a group that has not ended within 20 s
+# (a memo whose box waits for an answer, say) is killed, and named.
 sync_cleanup() {
-  local i
+  local i pid
   for ((i = ${#SYNC_PIDS[@]} - 1; i >= 0; i--)); do kill -- -"${SYNC_PIDS[i]}" 2>/dev/null; done
-  for ((i = ${#SYNC_PIDS[@]} - 1; i >= 0; i--)); do wait "${SYNC_PIDS[i]}" 2>/dev/null; done
+  for ((i = ${#SYNC_PIDS[@]} - 1; i >= 0; i--)); do
+    pid=${SYNC_PIDS[i]}
+    if ! wait_for 20 eval "! kill -0 -- -$pid"; then
+      echo "cleanup: $(ps -o args= -p "$pid" 2>/dev/null || echo "group $pid") did not end on SIGTERM; killed" >&2
+      kill -9 -- -"$pid" 2>/dev/null
+    fi
+    wait "$pid" 2>/dev/null
+  done
 }
 
 # free_ports N: N TCP ports of 127.0.0.1 that nothing listens on now, so that a test of
@@ -159,13 +168,18 @@ in_sync() {
 
 # sync_settle [SECONDS]: in sync for six looks in a row, a second apart (longer than
 # Syncthing's watch delay and the memo's autosave tick).
+# Says how long it took, which tells a slow merge or a sync engine going round in circles.
 sync_settle() {
-  local n=0 ok=0
+  local n=0 ok=0 start=${EPOCHREALTIME%.*}
   while ((n++ < ${1:-90})); do
-    if in_sync >/dev/null 2>&1; then ((++ok >= 6)) && return 0; else ok=0; fi
+    if in_sync >/dev/null 2>&1; then
+      ((++ok >= 6)) && { echo "  (settled in $((${EPOCHREALTIME%.*} - start)) s)"; return 0; }
+    else
+      ok=0
+    fi
     sleep 1
   done
-  echo "the folders did not settle" >&2
+  echo "the folders did not settle in ${1:-90} s" >&2
   return 1
 }
 
