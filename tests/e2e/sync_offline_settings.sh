@@ -5,7 +5,7 @@
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/synclib.sh"
 if [ -z "$SYNC_HOSTNAMES" ]; then
-  echo "SKIP: each machine needs a host name of its own (a UTS namespace), which takes root"
+  echo "SKIP: each machine needs a host name of its own, and no UTS namespace may be made here"
   exit 77
 fi
 sync_machines a b

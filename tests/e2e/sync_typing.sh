@@ -54,7 +54,7 @@ check "the folders settle after the typing" test "$settled" = yes
 
 texts=()
 for m in "${SYNC_MACHINES[@]}"; do
-  m_text_settled "$m" "$E2E_WORK/window-$m.txt" || echo "the window of $m kept changing" >&2
+  m_text_settled "$m" "$E2E_WORK/window-$m.txt"
   texts+=("$m:memo.txt=$(memo_dir "$m")/memo.txt" "$m:window=$E2E_WORK/window-$m.txt")
 done
 reads=()

@@ -1,17 +1,20 @@
 # Machines on one host for the end-to-end tests: two or three, named a, b, c, each with a
 # Syncthing that shares its memo folder with the others over loopback only (no discovery,
 # relays, NAT traversal or usage reports), its own virtual desktop (Xvfb and IceWM), its own
-# host name (as root), runtime and state folders, and its memo's error output in a log whose
-# every line carries the time it came. Sourced after lib.sh, whose `check` and `e2e_end` it
-# uses:
+# host name, runtime and state folders, and its memo's error output in a log whose every line
+# carries the time it came. Sourced after lib.sh, whose `check` and `e2e_end` it uses:
 #   sync_machines a b [c]         the machines of the test (before anything else)
 #   sync_seed FILE TEXT           a file of the memo folder, on machine a, before the start
 #   sync_begin [X=SIZE...]        Syncthings connected and in sync, a desktop per machine
 #   sync_settle [SECONDS]         waits until every folder holds the same files, quiet
 #   m_start X, m_exit X           start the memo of machine X / end it (SIGTERM: saved)
-#   m_type X WORD, m_text X       type WORD and Return at the memo's end / the text it shows
+#   m_type X WORD                 a click into the memo, ctrl+End, WORD and Return
+#   m_keys X KEYS..., m_typed X TEXT   keys after a click into the memo / text typed as it is
+#   m_text X, m_geom X            the text the window shows / its "X Y W H"
+#   m_settings_place X TOP LEFT   the window moved through the settings dialog
 #   m_offline X, m_online X       X's Syncthing stops / resumes talking to the others
 #   ledger_type X WORD            m_type, then whether X's window shows WORD at once
+#   notices X [SINCE]             X's notices, each with the time it came
 #   sync_evidence LABEL           screenshots, files and logs of every machine into E2E_OUT
 set -u
 SYNC_FOLDER=memo
@@ -22,9 +25,17 @@ SYNC_PIDS=()
 SYNC_TEST=$(basename "$0" .sh)${SYNC_RUN:+-run$SYNC_RUN}
 BLOCK_BEGIN='===== 他の端末で変更された内容 ====='
 BLOCK_END='===== ここまで ====='
-# Each machine's memo gets a host name of its own when this process may make a UTS namespace
-# (root); otherwise they all share this host's name, and a test that needs them apart skips.
-if [ "$(id -u)" = 0 ] && unshare --uts true 2>/dev/null; then SYNC_HOSTNAMES=1; else SYNC_HOSTNAMES=; fi
+# Each machine's memo gets a host name of its own in a UTS namespace: root makes one directly,
+# a user where the kernel lets users make namespaces makes it inside a user namespace of its
+# own. Without either they all share this host's name, and a test that needs them apart skips.
+if unshare --uts true 2>/dev/null; then
+  SYNC_UTS=(unshare --uts)
+elif unshare --user --map-root-user --uts true 2>/dev/null; then
+  SYNC_UTS=(unshare --user --map-root-user --uts)
+else
+  SYNC_UTS=()
+fi
+SYNC_HOSTNAMES=${SYNC_UTS[*]:+1}
 
 trap 'sync_cleanup; e2e_cleanup' EXIT
 
@@ -196,7 +207,7 @@ sync_begin() {
     desktop_start "$(machine_dir "$m")/desk" "${M_SIZE[$m]}" && desktop_start_wm "$(machine_dir "$m")/desk" || return 1
     M_DISPLAY[$m]=$DISPLAY
   done
-  [ -n "$SYNC_HOSTNAMES" ] || echo "note: not root, so every memo runs under this host's name" >&2
+  [ -n "$SYNC_HOSTNAMES" ] || echo "note: no UTS namespace may be made here, so every memo runs under this host's name" >&2
 }
 
 # --- Taking a machine off the network: its Syncthing pauses every other device.
@@ -226,13 +237,13 @@ stamp_lines() {
   while IFS= read -r line; do printf '%s %s\n' "$EPOCHREALTIME" "$line"; done
 }
 
-# m_start M: starts M's memo from its folder, under the host name host-M, with M's own
-# runtime and state folders, and waits for its window.
+# m_start M: starts M's memo from its folder, under the host name host-M where it may, with
+# M's own runtime and state folders, and waits for its window.
 m_start() {
   local m=$1 dir
   dir=$(machine_dir "$m")
   local name=(env)
-  [ -n "$SYNC_HOSTNAMES" ] && name=(unshare --uts sh -c 'hostname "$0" && exec "$@"' "host-$m" env)
+  [ -n "$SYNC_HOSTNAMES" ] && name=("${SYNC_UTS[@]}" sh -c 'hostname "$0" && exec "$@"' "host-$m" env)
   (cd "$dir" && exec 2> >(stamp_lines >>"$(memo_log "$m")") &&
     exec setsid "${name[@]}" -u DBUS_SESSION_BUS_ADDRESS DISPLAY="${M_DISPLAY[$m]}" \
       QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 XDG_RUNTIME_DIR="$dir/run" XDG_STATE_HOME="$dir/state" \
@@ -273,18 +284,28 @@ m_type() {
 m_keys() { local m=$1; shift; m_click "$m" 60 60 && on "$m" xdotool key --clearmodifiers "$@"; }
 m_typed() { on "$1" xdotool type --delay 20 "$2"; }
 
-# m_text M: the text M's window shows: select all and copy (nothing is edited). The clipboard
-# first holds a token of the test's own, so that what is read is the memo's fresh copy.
+# m_text M: the text M's window shows, to its last byte: select all and copy (nothing is
+# edited). The clipboard first holds a token of the test's own, and the text is the first
+# read of the clipboard that is neither the token nor empty, so that what is read is the
+# memo's fresh copy (a memo is never empty here).
 m_text() {
-  local m=$1 token=velmora-e2e-$RANDOM$RANDOM
+  local m=$1 token=velmora-e2e-$RANDOM$RANDOM out n=0
   m_click "$m" 60 60 || return 1
   printf '%s' "$token" | on "$m" xclip -selection clipboard -i >/dev/null 2>&1
   on "$m" xdotool key --clearmodifiers ctrl+a ctrl+c
-  wait_for 10 clipboard_not "$m" "$token" || { echo "the memo of $m copied nothing" >&2; return 1; }
-  on "$m" timeout 5 xclip -o -selection clipboard
+  while ((n++ < 100)); do
+    if out=$(on "$m" timeout 5 xclip -o -selection clipboard && printf x) &&
+      out=${out%x} && [ -n "$out" ] && [ "$out" != "$token" ]; then
+      on "$m" xdotool key --clearmodifiers ctrl+End
+      printf '%s' "$out"
+      return 0
+    fi
+    sleep 0.1
+  done
   on "$m" xdotool key --clearmodifiers ctrl+End
+  echo "the memo of $m copied nothing" >&2
+  return 1
 }
-clipboard_not() { local out; out=$(on "$1" timeout 5 xclip -o -selection clipboard) && [ "$out" != "$2" ]; }
 m_shows() { m_text "$1" | grep -q -- "$2"; }
 
 # m_text_settled M FILE: M's window text into FILE once two reads in a row agree (a merge
@@ -292,11 +313,13 @@ m_shows() { m_text "$1" | grep -q -- "$2"; }
 m_text_settled() {
   local n=0 previous= now
   while ((n++ < 20)); do
-    now=$(m_text "$1") || { sleep 0.5; continue; }
-    [ "$n" -gt 1 ] && [ "$now" = "$previous" ] && { printf '%s\n' "$now" >"$2"; return 0; }
+    now=$(m_text "$1" && printf x) || { sleep 0.5; continue; }
+    now=${now%x}
+    [ "$n" -gt 1 ] && [ "$now" = "$previous" ] && { printf '%s' "$now" >"$2"; return 0; }
     previous=$now
   done
-  printf '%s\n' "$previous" >"$2"
+  printf '%s' "$previous" >"$2"
+  echo "the window of $1 kept changing" >&2
   return 1
 }
 
@@ -330,13 +353,18 @@ dialog_field() {
 # --- What the user saw: a ledger of the words typed.
 # ledger_type M WORD: types WORD on M, reads M's window at once and notes whether WORD is in
 # it; every word noted as seen must end up on every machine.
+# A window that could not be read is noted as unread (and counts as not seen).
 ledger_type() {
-  local m=$1 word=$2 text state=unseen
+  local m=$1 word=$2 text state=unread
   m_type "$m" "$word"
-  text=$(m_text "$m") && grep -qE "(^|[^a-z0-9])$word([^0-9]|\$)" <<<"$text" && state=seen
+  if text=$(m_text "$m" && printf x); then
+    text=${text%x}
+    state=unseen
+    grep -qE "(^|[^a-z0-9])$word([^0-9]|\$)" <<<"$text" && state=seen
+  fi
   printf '%s %s %s %s\n' "$EPOCHREALTIME" "$m" "$word" "$state" >>"$E2E_WORK/ledger-$m.txt"
   mkdir -p "$E2E_WORK/reads-$m"
-  printf '%s\n' "$text" >"$E2E_WORK/reads-$m/$word.txt"
+  printf '%s' "$text" >"$E2E_WORK/reads-$m/$word.txt"
 }
 
 # notices M [SINCE]: M's notices (a line each: the time it came, then the line), from the
