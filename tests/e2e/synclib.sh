@@ -77,6 +77,8 @@ PY
 sync_machines() {
   local ports m i=0
   SYNC_MACHINES=("$@")
+  # The evidence of an earlier run of this test would be taken for this one's.
+  rm -rf "$E2E_OUT/sync-evidence/$SYNC_TEST"-*
   read -r -a ports < <(free_ports $((2 * $#)))
   for m in "$@"; do
     ST_GUI[$m]=127.0.0.1:${ports[i++]}
