@@ -4,8 +4,9 @@
     sync_text.py --ledger FILE... [--seed FILE] [--reads M=DIR...] [--start EPOCH]
                  --json OUT NAME=PATH...
 
-A ledger line is "EPOCH MACHINE WORD seen|unseen|unread": a word typed on MACHINE, and whether
-that machine's window showed it right after (or could not be read); DIR/WORD.txt is that read of M's window. Writes one
+A ledger line is "EPOCH MACHINE WORD seen|unseen|unread|untyped": a word typed on MACHINE, and
+whether that machine's window showed it right after (or could not be read, or the word could
+not be typed at all); DIR/WORD.txt is that read of M's window. Writes one
 JSON object per text to OUT and prints a summary a person can read, with, for each word seen
 but missing at the end, when each machine's window showed it and when it went. A word is a letter and digits (a01, b17); each was typed on a line
 of its own, so each line of a text should be a seed line, a marker line or one word.
@@ -88,11 +89,14 @@ def main():
     parser.add_argument("texts", nargs="+")
     args = parser.parse_args()
 
-    words, seen, typed, unread = [], set(), {}, 0
+    words, seen, typed, unread, untyped = [], set(), {}, 0, []
     for path in args.ledger:
         with open(path) as ledger:
             for entry in ledger:
                 when, machine, word, state = entry.split()
+                if state == "untyped":
+                    untyped.append(word)
+                    continue
                 words.append(word)
                 typed.setdefault(machine, []).append((float(when), word))
                 if state == "seen":
@@ -112,7 +116,8 @@ def main():
         json.dump(results, out, ensure_ascii=False, indent=1)
 
     print(f"  {len(words)} words typed, {len(seen)} seen in the typing window right after"
-          + (f" ({unread} reads of the window failed)" if unread else ""))
+          + (f" ({unread} reads of the window failed)" if unread else "")
+          + (f"; not typed, for want of a window: {' '.join(untyped)}" if untyped else ""))
     shown = {}
     for r in results:
         key = json.dumps({k: v for k, v in r.items() if k != "name"}, sort_keys=True)

@@ -231,7 +231,10 @@ m_online() {
 }
 
 # --- The memo of a machine.
-m_win() { on "$1" xdotool search --onlyvisible --name '^Zendory$' 2>/dev/null | head -n1; }
+# m_win M: M's memo window. xdotool's walk of the windows can fail while another window comes
+# or goes (a notice's balloon, say), so the look-up is tried again for a while.
+m_win() { local w; wait_for 10 capture w m_win_now "$1" && echo "$w"; }
+m_win_now() { on "$1" xdotool search --onlyvisible --name '^Zendory$' 2>/dev/null | head -n1; }
 
 # stamp_lines: each line read, with the time it came (seconds since the epoch) in front.
 stamp_lines() {
@@ -252,7 +255,7 @@ m_start() {
       "$(memo_dir "$m")/velmora" >/dev/null) &
   M_PID[$m]=$!
   SYNC_PIDS+=($!)
-  wait_for 20 capture _ m_win "$m" || { echo "the memo window of $m did not appear" >&2; return 1; }
+  wait_for 20 capture _ m_win_now "$m" || { echo "the memo window of $m did not appear" >&2; return 1; }
 }
 
 # m_exit M: an orderly end (SIGTERM runs the exit save, as the exit button does).
@@ -267,8 +270,7 @@ m_exit() {
 # m_click M X Y: a click at X, Y inside M's memo window.
 m_click() {
   local m=$1 w x y
-  w=$(m_win "$m")
-  [ -n "$w" ] || return 1
+  w=$(m_win "$m") || { echo "no memo window on $m" >&2; return 1; }
   read -r x y _ < <(on "$m" win_geom "$w")
   on "$m" xdotool mousemove 0 0
   on "$m" xdotool mousemove --sync $((x + $2)) $((y + $3)) click 1
@@ -355,11 +357,13 @@ dialog_field() {
 # --- What the user saw: a ledger of the words typed.
 # ledger_type M WORD: types WORD on M, reads M's window at once and notes whether WORD is in
 # it; every word noted as seen must end up on every machine.
-# A window that could not be read is noted as unread (and counts as not seen).
+# A window that could not be read is noted as unread (and counts as not seen), a word that
+# could not be typed (no window to click) as untyped.
 ledger_type() {
   local m=$1 word=$2 text state=unread
-  m_type "$m" "$word"
-  if text=$(m_text "$m" && printf x); then
+  if ! m_type "$m" "$word"; then
+    state=untyped
+  elif text=$(m_text "$m" && printf x); then
     text=${text%x}
     state=unseen
     grep -qE "(^|[^a-z0-9])$word([^0-9]|\$)" <<<"$text" && state=seen
