@@ -6,10 +6,12 @@
 
 A ledger line is "EPOCH MACHINE WORD seen|unseen|unread|untyped": a word typed on MACHINE, and
 whether that machine's window showed it right after (or could not be read, or the word could
-not be typed at all); DIR/WORD.txt is that read of M's window. Writes one
-JSON object per text to OUT and prints a summary a person can read, with, for each word seen
-but missing at the end, when each machine's window showed it and when it went. A word is a letter and digits (a01, b17); each was typed on a line
-of its own, so each line of a text should be a seed line, a marker line or one word.
+not be typed at all); DIR/WORD.txt is that read of M's window. Writes one JSON object per text
+to OUT and prints a summary a person can read, with, for each word seen but missing at the
+end, when each machine's window showed it and when it went. A word is a letter and two digits
+(a01, b17), typed on a line of its own, so each line of a text should be a seed line, a marker
+line or one word. A word is counted wherever it stands, glued to another or not; the glued
+lines are listed apart.
 """
 import argparse
 import json
@@ -18,7 +20,8 @@ import sys
 
 BLOCK_BEGIN = "===== 他の端末で変更された内容 ====="
 BLOCK_END = "===== ここまで ====="
-WORD = re.compile(r"[a-z][0-9]+")
+# Words are a letter and two digits, so that a word glued to another is still found in it.
+WORD = re.compile(r"[a-z][0-9]{2}")
 
 
 def decode(data):
@@ -33,7 +36,7 @@ def decode(data):
 
 
 def occurrences(text, word):
-    return len(re.findall(r"(?<![a-z0-9])%s(?![0-9])" % re.escape(word), text))
+    return WORD.findall(text).count(word)
 
 
 def analyse(name, data, words, seen, seed):

@@ -21,6 +21,7 @@ source "$(dirname "$0")/synclib.sh"
 SYNC_TEST=sync_typing_$machines${SYNC_RUN:+-run$SYNC_RUN}
 letters=(a b c)
 ((machines >= 2 && machines <= 3)) || { echo "MACHINES is 2 or 3" >&2; exit 2; }
+((words >= 1 && words <= 99)) || { echo "WORDS is 1 to 99 (a word is a letter and two digits)" >&2; exit 2; }
 sync_machines "${letters[@]:0:machines}"
 sync_seed memo.txt 'seed line\r\n'
 sync_seed setting.ini '[Setting]\r\nTOP=20\r\nLEFT=20\r\nW=500\r\nH=700\r\n[SAVE]\r\ninterval=1\r\n'

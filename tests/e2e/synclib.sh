@@ -355,8 +355,9 @@ dialog_field() {
 }
 
 # --- What the user saw: a ledger of the words typed.
-# ledger_type M WORD: types WORD on M, reads M's window at once and notes whether WORD is in
-# it; every word noted as seen must end up on every machine.
+# ledger_type M WORD: types WORD (a letter and two digits) on M, reads M's window at once and
+# notes whether WORD is in it, on a line of its own or glued to another; every word noted as
+# seen must end up on every machine.
 # A window that could not be read is noted as unread (and counts as not seen), a word that
 # could not be typed (no window to click) as untyped.
 ledger_type() {
@@ -366,7 +367,7 @@ ledger_type() {
   elif text=$(m_text "$m" && printf x); then
     text=${text%x}
     state=unseen
-    grep -qE "(^|[^a-z0-9])$word([^0-9]|\$)" <<<"$text" && state=seen
+    grep -oE '[a-z][0-9]{2}' <<<"$text" | grep -qx -- "$word" && state=seen
   fi
   printf '%s %s %s %s\n' "$EPOCHREALTIME" "$m" "$word" "$state" >>"$E2E_WORK/ledger-$m.txt"
   mkdir -p "$E2E_WORK/reads-$m"
