@@ -2,6 +2,7 @@
 
 #include "linediff.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <algorithm>
@@ -78,7 +79,8 @@ bool Overlaps(const Change &change, qsizetype begin, qsizetype end)
 class Merger
 {
 public:
-    Merger(const QString &base, const QString &mine, const QString &theirs)
+    Merger(const QString &base, const QString &mine, const QString &theirs, First first)
+        : m_first(first)
     {
         m_base.split = LineDiff::Split(base);
         m_mine.split = LineDiff::Split(mine);
@@ -173,15 +175,24 @@ private:
             Append(mine);
         } else if (!mineChanged) {
             Append(theirs);
-        } else if (begin == end) {
-            // Both added lines here: each line once, where they differ mine first.
-            Interleave(mine, mineIds, theirs, theirIds);
         } else if (mine.empty() || theirs.empty()) {
             // One side deleted what the other changed: the change stays, nothing is lost.
             Append(mine.empty() ? theirs : mine);
+        } else if (m_first == First::Mine) {
+            BothChanged(mine, mineIds, theirs, theirIds, begin == end);
         } else {
-            Conflict(mine, mineIds, theirs, theirIds);
+            BothChanged(theirs, theirIds, mine, mineIds, begin == end);
         }
+    }
+
+    void BothChanged(const std::vector<OutLine> &first, const Ids &firstIds,
+                     const std::vector<OutLine> &second, const Ids &secondIds, bool added)
+    {
+        // Both added lines here: each line once.
+        if (added)
+            AddBoth(first, firstIds, second, secondIds);
+        else
+            Conflict(first, firstIds, second, secondIds);
     }
 
     void Append(const std::vector<OutLine> &lines)
@@ -189,25 +200,25 @@ private:
         m_out.insert(m_out.end(), lines.begin(), lines.end());
     }
 
-    void Interleave(const std::vector<OutLine> &mine, const Ids &mineIds,
-                    const std::vector<OutLine> &theirs, const Ids &theirIds)
+    // The first side's lines, then those of the second that the first lacks: a line both
+    // added is there once, whatever the order each side has it in.
+    void AddBoth(const std::vector<OutLine> &first, const Ids &firstIds,
+                 const std::vector<OutLine> &second, const Ids &secondIds)
     {
-        const std::vector<qsizetype> match = LineDiff::Match(mineIds, theirIds);
-        qsizetype t = 0;
-        for (qsizetype m = 0; m < qsizetype(mine.size()); ++m) {
-            if (match[m] >= 0) {
-                for (; t < match[m]; ++t)
-                    m_out.push_back(theirs[t]);
-                ++t;
-            }
-            m_out.push_back(mine[m]);
+        Append(first);
+        QHash<int, int> unmatched;
+        for (const int id : firstIds)
+            ++unmatched[id];
+        for (std::size_t i = 0; i < second.size(); ++i) {
+            if (int &count = unmatched[secondIds[i]]; count > 0)
+                --count;
+            else
+                m_out.push_back(second[i]);
         }
-        for (; t < qsizetype(theirs.size()); ++t)
-            m_out.push_back(theirs[t]);
     }
 
-    // Mine, then theirs in a marked block; the lines both versions begin or end with stay
-    // outside the block, once.
+    // The first side's lines, then the second's in a marked block; the lines both versions
+    // begin or end with stay outside the block, once.
     void Conflict(const std::vector<OutLine> &mine, const Ids &mineIds,
                   const std::vector<OutLine> &theirs, const Ids &theirIds)
     {
@@ -280,19 +291,20 @@ private:
     LineDiff::Numbering m_numbers;
     Text m_base, m_mine, m_theirs;
     std::vector<qsizetype> m_toMine, m_toTheirs;
+    const First m_first;
     std::vector<OutLine> m_out;
     bool m_conflicted = false;
 };
 
 } // namespace
 
-Result Merge(const QString &base, const QString &mine, const QString &theirs)
+Result Merge(const QString &base, const QString &mine, const QString &theirs, First first)
 {
     if (mine == theirs || theirs == base)
         return {mine, false};
     if (mine == base)
         return {theirs, false};
-    return Merger(base, mine, theirs).Run();
+    return Merger(base, mine, theirs, first).Run();
 }
 
 std::vector<Hunk> Hunks(const QString &from, const QString &to)

@@ -19,14 +19,20 @@ struct Result
     bool conflicted = false;
 };
 
+// Which side's lines come first where both sides added lines at one place, and stand before
+// the marked block where both changed the same lines.
+enum class First { Mine, Theirs };
+
 // Three-way merge of `mine` and `theirs`, both edited from `base`, their last common text:
 // a part changed on one side only takes that side's lines (a deletion too); a part changed
 // the same way on both takes it once; lines both sides added at the same place are kept once
-// each where they agree, mine first where they differ; lines one side deleted and the other
-// changed keep the change; lines both changed differently keep mine and then theirs in a
+// each, the `first` side's first; lines one side deleted and the other changed keep the
+// change; lines both changed differently keep the `first` side's, then the other's in a
 // marked block, each marker on a line of its own. A line break at the end stays with the line
-// it ended, so a line the user is still typing never runs into the lines after it.
-Result Merge(const QString &base, const QString &mine, const QString &theirs);
+// it ended, so a line the user is still typing never runs into the lines after it. Two
+// machines that merge the same two texts with the same side first get the same text.
+Result Merge(const QString &base, const QString &mine, const QString &theirs,
+             First first = First::Mine);
 
 // One replacement that turns a part of a text into another: `length` characters from
 // `position` become `text`.

@@ -7,6 +7,7 @@
 #include "memofile.h"
 
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -30,6 +31,8 @@ class TestLineMerge : public QObject
 private slots:
     void merge_data();
     void merge();
+    void bothMachinesWriteTheSameText_data();
+    void bothMachinesWriteTheSameText();
     void largeTextsMergeLineByLine();
     void matchIsALongestCommonSubsequence();
     void hunksTurnOneTextIntoTheOther_data();
@@ -120,6 +123,39 @@ void TestLineMerge::merge()
     const LineMerge::Result result = LineMerge::Merge(text(base), text(mine), text(theirs));
     QCOMPARE(MemoFile::toBytes(result.text), merged);
     QCOMPARE(result.conflicted, conflicted);
+}
+
+// Two machines merge the same two texts, each its own as `mine`: with the same side first
+// (the one memo.txt holds), both write the same text, so the sync engine has nothing left to
+// choose between.
+void TestLineMerge::bothMachinesWriteTheSameText_data()
+{
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QString>("kept"); // the text memo.txt holds
+    QTest::addColumn<QString>("other");
+
+    QTest::newRow("both appended") << u"s\n"_s << u"s\na1\na2\n"_s << u"s\nb1\n"_s;
+    QTest::newRow("both appended, one line alike, in another order")
+        << u"s\n"_s << u"s\na1\nb1\n"_s << u"s\nb1\nb2\na1\n"_s;
+    QTest::newRow("the same line changed") << u"1\n2\n3\n"_s << u"1\nA\n3\n"_s << u"1\nB\n3\n"_s;
+    QTest::newRow("a line being typed at the end")
+        << u"s\n"_s << u"s\naw3\naw"_s << u"s\nbw4\n"_s;
+}
+
+void TestLineMerge::bothMachinesWriteTheSameText()
+{
+    QFETCH(QString, base);
+    QFETCH(QString, kept);
+    QFETCH(QString, other);
+
+    // Where the kept text is this machine's own, and where it is the other machine's.
+    const LineMerge::Result here = LineMerge::Merge(base, kept, other, LineMerge::First::Mine);
+    const LineMerge::Result there = LineMerge::Merge(base, other, kept, LineMerge::First::Theirs);
+    QCOMPARE(there.text, here.text);
+    // Merged again, each against its own side's text, it is the same text again.
+    QCOMPARE(LineMerge::Merge(kept, here.text, there.text).text, here.text);
+    const QStringList lines = here.text.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(QSet<QString>(lines.begin(), lines.end()).size(), lines.size());
 }
 
 // A long memo with changes far apart on each side: every change lands, none in a marked block

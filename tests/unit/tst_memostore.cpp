@@ -180,7 +180,8 @@ void TestMemoStore::aFileRenamedInDuringTheSaveIsMergedAndSavedAgain()
 
 // Two machines saved at once; the sync engine kept theirs as memo.txt and this machine's save
 // as a conflict copy. Their text was edited from the seed, not from this machine's save: what
-// this machine typed stays, and the copy, its own text, goes.
+// this machine typed stays, after their line (memo.txt's comes first, as on the other machine,
+// which merges the copy), and the copy, its own text, goes.
 void TestMemoStore::theirSideWonTheConflict()
 {
     start("seed\r\n");
@@ -194,8 +195,8 @@ void TestMemoStore::theirSideWonTheConflict()
     m_store->WaitUntilIdle();
     m_store->Tick();
     m_store->WaitUntilIdle();
-    QCOMPARE(m_document->text, u"seed\na1\nb1\n"_s);
-    QCOMPARE(readBytes(memo()), QByteArray("seed\r\na1\r\nb1\r\n"));
+    QCOMPARE(m_document->text, u"seed\nb1\na1\n"_s);
+    QCOMPARE(readBytes(memo()), QByteArray("seed\r\nb1\r\na1\r\n"));
     QCOMPARE(folderFiles(), QStringList{u"memo.txt"_s});
 }
 
