@@ -209,13 +209,13 @@ void TMemoStore::MergeIn(const MemoBase &theirs, Source source, bool useGenerati
     const QString mine = MemoFile::fromEditorText(m_document->EditorText());
     const QString ancestor = AncestorOf(mine, theirs.text, source, useGenerations);
     // Where both sides added or changed lines at one place, the text memo.txt holds comes
-    // first: when a sync engine kept one of two saved texts in memo.txt and the other as a
-    // conflict copy, both machines merge the same two, and so write the same text. Only an
-    // edit of this machine's that no save ever took (memo.txt was still the text their edit
-    // started from) comes before theirs.
-    const bool theirsHeld = source == Source::MemoFile && m_snapshot.Text() != ancestor;
-    const LineMerge::Result merged = LineMerge::Merge(
-        ancestor, mine, theirs.text, theirsHeld ? LineMerge::First::Theirs : LineMerge::First::Mine);
+    // first. When a sync engine kept one of two saved texts in memo.txt and the other as a
+    // conflict copy, both machines merge the same two and so write the same text; and a line
+    // the user is still typing at the end stays last, so that their Return starts the next
+    // line there rather than an empty one above the other machine's.
+    const LineMerge::First first =
+        source == Source::MemoFile ? LineMerge::First::Theirs : LineMerge::First::Mine;
+    const LineMerge::Result merged = LineMerge::Merge(ancestor, mine, theirs.text, first);
     if (merged.text != mine)
         m_document->Replace(mine, merged.text);
     // What another machine put in memo.txt both had; a copy is a side that lost, and a text

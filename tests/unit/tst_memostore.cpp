@@ -143,7 +143,7 @@ QStringList TestMemoStore::folderFiles() const
 }
 
 // Without an edit their text is simply taken (memo.txt left as they wrote it, no notice); with
-// one it is merged, saved at once and told, a burst at a time.
+// one it is merged (memo.txt's lines first), saved at once and told, a burst at a time.
 void TestMemoStore::theirTextTakenQuietlyOrMerged()
 {
     start("one\r\n");
@@ -157,8 +157,8 @@ void TestMemoStore::theirTextTakenQuietlyOrMerged()
     replaceMemo("one\r\ntwo\r\ntheirs\r\n");
     m_store->FolderChanged();
     m_store->WaitUntilIdle();
-    QCOMPARE(readBytes(memo()), QByteArray("one\r\ntwo\r\nmine\r\ntheirs\r\n"));
-    QCOMPARE(m_document->text, u"one\ntwo\nmine\ntheirs\n"_s);
+    QCOMPARE(readBytes(memo()), QByteArray("one\r\ntwo\r\ntheirs\r\nmine\r\n"));
+    QCOMPARE(m_document->text, u"one\ntwo\ntheirs\nmine\n"_s);
     QTRY_COMPARE(m_notices, QList<int>{1});
 }
 

@@ -103,8 +103,9 @@ void TestMemoSync::editedWindowMergesAndSaves_data()
 
     QTest::newRow("they changed the first line")
         << QByteArray("ONE\r\ntwo\r\n") << QByteArray("ONE\r\ntwo\r\nmine");
-    QTest::newRow("both appended: mine, then theirs")
-        << QByteArray("one\r\ntwo\r\ntheirs") << QByteArray("one\r\ntwo\r\nmine\r\ntheirs");
+    // memo.txt's lines first: the line the user is still typing stays last.
+    QTest::newRow("both appended: theirs, then mine")
+        << QByteArray("one\r\ntwo\r\ntheirs") << QByteArray("one\r\ntwo\r\ntheirs\r\nmine");
 }
 
 void TestMemoSync::editedWindowMergesAndSaves()
@@ -124,8 +125,9 @@ void TestMemoSync::editedWindowMergesAndSaves()
     QCOMPARE(readBytes(HomeSandbox::path(u"backup.txt"_s)), theirs);
 }
 
-// The user is typing a line when another machine's line lands after it: the caret stays in
-// the user's line, the next keys go there, and the other machine's line stays whole.
+// The user is typing a line when another machine's line lands: it goes before the user's
+// lines, the caret stays in the user's line, the next keys go there, Return starts the next
+// line, and the other machine's line stays whole.
 void TestMemoSync::typingGoesOnInTheUsersOwnLine()
 {
     createForm({.memo = "s\r\n"});
@@ -136,13 +138,13 @@ void TestMemoSync::typingGoesOnInTheUsersOwnLine()
     QTest::keyClicks(memo, u"aw"_s);
     replaceByRename(memoPath(), "s\r\nbw4\r\n");
     QVERIFY(tick(*m_form));
-    QCOMPARE(memo->toPlainText(), u"s\naw3\naw\nbw4\n"_s);
+    QCOMPARE(memo->toPlainText(), u"s\nbw4\naw3\naw"_s);
     QTest::keyClick(memo, Qt::Key_4);
     QTest::keyClick(memo, Qt::Key_Return);
     QVERIFY(tick(*m_form));
-    QCOMPARE(memo->toPlainText(), u"s\naw3\naw4\n\nbw4\n"_s);
-    QCOMPARE(memo->textCursor().blockNumber(), 3);
-    QCOMPARE(readBytes(memoPath()), QByteArray("s\r\naw3\r\naw4\r\n\r\nbw4\r\n"));
+    QCOMPARE(memo->toPlainText(), u"s\nbw4\naw3\naw4\n"_s);
+    QCOMPARE(memo->textCursor().blockNumber(), 4);
+    QCOMPARE(readBytes(memoPath()), QByteArray("s\r\nbw4\r\naw3\r\naw4\r\n"));
 }
 
 void TestMemoSync::exitWithoutEditLeavesTheirText()
@@ -193,11 +195,11 @@ void TestMemoSync::longLinesMergeExactly()
     QVERIFY(tick(*m_form));
     QVERIFY(tick(*m_form));
 
-    const QByteArray merged = "HEAD\r\n" + mineLong + "\r\ntail\r\nmine\r\n" + theirLong;
+    const QByteArray merged = "HEAD\r\n" + mineLong + "\r\ntail\r\n" + theirLong + "\r\nmine";
     QCOMPARE(readBytes(memoPath()), merged);
     QCOMPARE(MemoFile::toBytes(MemoText(m_form->Memo)), merged);
     const QTextDocument *document = m_form->Memo->document();
-    QVERIFY(MemoPieces::Continues(document->lastBlock()));
+    QVERIFY(MemoPieces::Continues(document->lastBlock().previous()));
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
         QVERIFY(block.length() <= MemoPieces::LongestWholeLine);
 }
