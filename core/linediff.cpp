@@ -224,13 +224,22 @@ QString CommonLines(QStringView a, QStringView b)
 
 DistanceTo::DistanceTo(QStringView text) : m_ids(m_numbers.Of(Split(text).lines)) {}
 
-DistanceTo::Distance DistanceTo::From(QStringView other)
+qsizetype DistanceTo::From(QStringView other)
 {
     const Ids ids = m_numbers.Of(Split(other).lines);
-    qsizetype shared = 0;
-    for (const qsizetype j : Match(ids, m_ids))
-        shared += j >= 0;
-    return {qsizetype(ids.size()) - shared, qsizetype(m_ids.size()) - shared};
+    const std::vector<qsizetype> match = Match(ids, m_ids);
+    qsizetype distance = 0;
+    qsizetype i0 = 0, j0 = 0;
+    const auto part = [&](qsizetype i1, qsizetype j1) { distance += std::max(i1 - i0, j1 - j0); };
+    for (qsizetype i = 0; i < qsizetype(ids.size()); ++i) {
+        if (match[i] < 0)
+            continue;
+        part(i, match[i]);
+        i0 = i + 1;
+        j0 = match[i] + 1;
+    }
+    part(qsizetype(ids.size()), qsizetype(m_ids.size()));
+    return distance;
 }
 
 } // namespace LineDiff

@@ -40,17 +40,13 @@ std::vector<qsizetype> Match(const Ids &a, const Ids &b, qsizetype budget = 50'0
 // The lines `a` and `b` share, in the order a match finds them, with `a`'s break at the end.
 QString CommonLines(QStringView a, QStringView b);
 
-// How far texts are from one text: the lines of each that a match leaves unmatched.
+// How far texts are from one text: for each part where they differ, the larger of its lines
+// in either text, so that a line changed counts as one, as a line added or deleted does.
 class DistanceTo
 {
 public:
-    struct Distance
-    {
-        qsizetype onlyInOther = 0; // lines of the other text this one lacks
-        qsizetype onlyInThis = 0;  // lines of this text the other lacks
-    };
     explicit DistanceTo(QStringView text);
-    Distance From(QStringView other);
+    qsizetype From(QStringView other);
 
 private:
     Numbering m_numbers;

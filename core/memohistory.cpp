@@ -29,23 +29,18 @@ bool TMemoHistory::Contains(const QString &text) const
     return std::find(m_texts.begin(), m_texts.end(), text) != m_texts.end();
 }
 
-QString TMemoHistory::AncestorOf(const QString &theirs, const QStringList &older,
-                                 const QString &last) const
+QString TMemoHistory::AncestorOf(const QString &theirs, const QStringList &older) const
 {
     LineDiff::DistanceTo distance(theirs);
     const QString *best = nullptr;
-    LineDiff::DistanceTo::Distance bestDistance;
+    qsizetype bestDistance = 0;
     const auto consider = [&](const QString &candidate) {
         // Their text itself (kept among the generations once it arrived) tells nothing of
         // where it came from.
         if (candidate == theirs)
             return;
-        const LineDiff::DistanceTo::Distance d = distance.From(candidate);
-        const auto worse = [](LineDiff::DistanceTo::Distance a, LineDiff::DistanceTo::Distance b) {
-            return a.onlyInOther != b.onlyInOther ? a.onlyInOther > b.onlyInOther
-                                                  : a.onlyInThis > b.onlyInThis;
-        };
-        if (!best || worse(bestDistance, d)) {
+        const qsizetype d = distance.From(candidate);
+        if (!best || d < bestDistance) {
             best = &candidate;
             bestDistance = d;
         }
@@ -54,7 +49,5 @@ QString TMemoHistory::AncestorOf(const QString &theirs, const QStringList &older
         consider(text);
     for (const QString &text : m_texts)
         consider(text);
-    if (!last.isNull())
-        consider(last);
     return best ? *best : QString();
 }

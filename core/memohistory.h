@@ -20,16 +20,15 @@ public:
 
     // The text another machine edited to give `theirs`: of `older` (texts from before these,
     // oldest first: the last text another machine gave this one, the local generations) and
-    // these, the one a merge of `theirs` against would delete the fewest lines from, and of
-    // those the closest to `theirs`; of two alike, the older. An edit of an earlier text
-    // keeps every line it did not delete, so the texts it came after lose nothing; a later
-    // text has lines of this machine that the other side never had, which a merge against it
-    // would delete. The older of two alike can bring back a line the other side deleted, but
-    // never loses one. `last`, when given, is tried after all (a stand-in when no text here
-    // may be the start). `theirs` itself is no candidate: see Contains for a text this
+    // these, the one closest to `theirs` by lines (LineDiff::DistanceTo); of two as close, the
+    // older. A text edited
+    // from an earlier one differs from it by that edit, and from every later one by that edit
+    // and the later changes too (lines added since, which a merge against the later one would
+    // take for deleted); it differs from an earlier one by that edit and the changes since,
+    // which it has. The older of two as close can bring back a line the other side deleted,
+    // but never loses one. `theirs` itself is no candidate: see Contains for a text this
     // machine had.
-    QString AncestorOf(const QString &theirs, const QStringList &older = {},
-                       const QString &last = {}) const;
+    QString AncestorOf(const QString &theirs, const QStringList &older = {}) const;
 
 private:
     const qsizetype m_budget;

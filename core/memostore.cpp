@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QLoggingCategory>
 #include <QFile>
 #include <QFileInfo>
 
@@ -19,7 +20,17 @@
 
 using namespace Qt::StringLiterals;
 
+// What the keeper decides, for the tests' logs: QT_LOGGING_RULES="velmora.store.debug=true".
+Q_LOGGING_CATEGORY(lcStore, "velmora.store", QtWarningMsg)
+
 namespace {
+
+// A text in a log line: its lines, the last few.
+QString Brief(const QString &text)
+{
+    const QStringList lines = text.split(u'\n');
+    return u"%1 lines ..%2"_s.arg(lines.size()).arg(lines.mid(std::max<qsizetype>(0, lines.size() - 5)).join(u'|'));
+}
 
 // A burst of changes from elsewhere is told once it has been quiet this long, and notices
 // come at most this often.
@@ -184,10 +195,9 @@ QString TMemoStore::AncestorOf(const QString &mine, const QString &theirs, Sourc
     // A conflict copy found before anything else is the side that lost against the text just
     // loaded, neither edited from the other: with no text known to be shared, the lines both
     // have stand in for the start, so that nothing of either is deleted.
-    QString last;
     if (source == Source::Copy && !shared && m_history.Size() == 1)
-        last = LineDiff::CommonLines(mine, theirs);
-    return m_history.AncestorOf(theirs, older, last);
+        return LineDiff::CommonLines(mine, theirs);
+    return m_history.AncestorOf(theirs, older);
 }
 
 void TMemoStore::NoteShared(const MemoBase &theirs)
@@ -216,6 +226,9 @@ void TMemoStore::MergeIn(const MemoBase &theirs, Source source, bool useGenerati
     const LineMerge::First first =
         source == Source::MemoFile ? LineMerge::First::Theirs : LineMerge::First::Mine;
     const LineMerge::Result merged = LineMerge::Merge(ancestor, mine, theirs.text, first);
+    qCDebug(lcStore).noquote() << "merge" << int(source) << "theirs" << Brief(theirs.text)
+                               << "mine" << Brief(mine) << "ancestor" << Brief(ancestor)
+                               << "merged" << Brief(merged.text);
     if (merged.text != mine)
         m_document->Replace(mine, merged.text);
     // What another machine put in memo.txt both had; a copy is a side that lost, and a text
@@ -316,6 +329,8 @@ void TMemoStore::Submit(const QString &editorText)
 void TMemoStore::Landed(const MemoWriteOutcome &outcome)
 {
     using Kind = MemoWriteOutcome::Kind;
+    qCDebug(lcStore).noquote() << "landed" << int(outcome.kind) << "found" << bool(outcome.found)
+                               << Brief(outcome.text);
     JobDone(outcome.kind == Kind::Unchanged || outcome.kind == Kind::Saved);
     switch (outcome.kind) {
     case Kind::Unchanged:

@@ -1,6 +1,5 @@
 // Finding the text another machine started from, among the texts memo.txt held on this one:
-// the one a merge against would delete the fewest lines from, then the closest, then the
-// older. Then the notices of what arrived, a burst
+// the closest by lines, the older of two as close. Then the notices of what arrived, a burst
 // at a time.
 #include "memohistory.h"
 #include "noticegate.h"
@@ -40,8 +39,7 @@ void TestMemoHistory::ancestor_data()
     // the earlier is taken, and the line comes back rather than being lost.
     QTest::newRow("as close to two: the older")
         << u"a\nx\n|a\ny\n"_s << u"a\n"_s << u"-"_s << u"a\nx\n"_s;
-    // They never had s2: a merge against the text with it would delete it; of the texts a
-    // merge deletes nothing from, the closest.
+    // They never had s2: the text with it is further from theirs than the one without.
     QTest::newRow("never one with lines they have not had")
         << u"v\ns1\n|v\ns1\ns2\n"_s << u"v\ns1\nt\n"_s << u"v\n"_s << u"v\ns1\n"_s;
     // A third machine's text from before this one had another's latest: the text it was
@@ -52,6 +50,10 @@ void TestMemoHistory::ancestor_data()
     // They changed an old line and deleted another: every text has both, so the closest.
     QTest::newRow("old lines changed and deleted: the closest")
         << u"1\n2\n3\n|1\n2\n3\nmine\n"_s << u"1\ntwo\n"_s << u"-"_s << u"1\n2\n3\n"_s;
+    // A line saved while it was being typed, then finished there: the text with the unfinished
+    // line is theirs to change, not an older one without it (which would keep both).
+    QTest::newRow("their line finished since this machine had it unfinished")
+        << u"s\n|s\nc\n|s\nc\na1\n"_s << u"s\nc04\na1\n"_s << u"-"_s << u"s\nc\na1\n"_s;
     // Their text kept here already (a copy taken in before) is no ancestor of itself.
     QTest::newRow("their text itself is passed over")
         << u"v\n|v\nt\n"_s << u"v\nt\n"_s << u"-"_s << u"v\n"_s;
