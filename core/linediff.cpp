@@ -224,13 +224,16 @@ QString CommonLines(QStringView a, QStringView b)
 
 DistanceTo::DistanceTo(QStringView text) : m_ids(m_numbers.Of(Split(text).lines)) {}
 
-qsizetype DistanceTo::From(QStringView other)
+DistanceTo::Distance DistanceTo::From(QStringView other)
 {
     const Ids ids = m_numbers.Of(Split(other).lines);
     const std::vector<qsizetype> match = Match(ids, m_ids);
-    qsizetype distance = 0;
+    Distance distance;
     qsizetype i0 = 0, j0 = 0;
-    const auto part = [&](qsizetype i1, qsizetype j1) { distance += std::max(i1 - i0, j1 - j0); };
+    const auto part = [&](qsizetype i1, qsizetype j1) {
+        distance.lines += std::max(i1 - i0, j1 - j0);
+        distance.lacking += i1 - i0;
+    };
     for (qsizetype i = 0; i < qsizetype(ids.size()); ++i) {
         if (match[i] < 0)
             continue;

@@ -45,8 +45,14 @@ QString CommonLines(QStringView a, QStringView b);
 class DistanceTo
 {
 public:
+    struct Distance
+    {
+        qsizetype lines = 0;
+        // The other text's lines that this one lacks.
+        qsizetype lacking = 0;
+    };
     explicit DistanceTo(QStringView text);
-    qsizetype From(QStringView other);
+    Distance From(QStringView other);
 
 private:
     Numbering m_numbers;

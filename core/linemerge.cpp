@@ -117,6 +117,7 @@ public:
             first = last;
         }
         EmitKept(next, m_base.size());
+        DropMoved();
         return {Join(), m_conflicted};
     }
 
@@ -205,16 +206,47 @@ private:
     void AddBoth(const std::vector<OutLine> &first, const Ids &firstIds,
                  const std::vector<OutLine> &second, const Ids &secondIds)
     {
+        const std::size_t start = m_out.size();
         Append(first);
+        const std::size_t firstEnd = m_out.size();
         QHash<int, int> unmatched;
         for (const int id : firstIds)
             ++unmatched[id];
         for (std::size_t i = 0; i < second.size(); ++i) {
-            if (int &count = unmatched[secondIds[i]]; count > 0)
+            if (int &count = unmatched[secondIds[i]]; count > 0) {
                 --count;
-            else
+                continue;
+            }
+            if (!Absorbed(start, firstEnd, second[i]))
                 m_out.push_back(second[i]);
         }
+    }
+
+    // The line the user may be typing: mine's last. It is never taken for an unfinished one.
+    bool Typing(const OutLine &line) const
+    {
+        return line.from == From::Mine && line.index == m_mine.size() - 1;
+    }
+
+    // A line one side was still typing when it was saved, finished on the other side: of the
+    // two, added at one place, the finished one, which holds the other. True when `line` is
+    // in one of the first side's lines [start, end), or took the place of one it holds.
+    bool Absorbed(std::size_t start, std::size_t end, const OutLine &line)
+    {
+        if (line.text.isEmpty() || Typing(line))
+            return false;
+        for (std::size_t o = start; o < end; ++o) {
+            OutLine &kept = m_out[o];
+            if (kept.text.isEmpty() || Typing(kept))
+                continue;
+            if (kept.text.startsWith(line.text))
+                return true;
+            if (line.text.startsWith(kept.text)) {
+                kept = line;
+                return true;
+            }
+        }
+        return false;
     }
 
     // The first side's lines, then the second's in a marked block; the lines both versions
@@ -235,12 +267,66 @@ private:
             Append(qsizetype(mine.size()) == head + tail ? theirs : mine);
             return;
         }
+        // One line left on each side, one the other's start: a line still being typed when it
+        // was saved, finished on the other side: the finished one.
+        if (qsizetype(mine.size()) == head + tail + 1 && qsizetype(theirs.size()) == head + tail + 1
+            && !Typing(mine[head]) && !Typing(theirs[head])) {
+            const QStringView a = mine[head].text;
+            const QStringView b = theirs[head].text;
+            if (!a.isEmpty() && !b.isEmpty() && (a.startsWith(b) || b.startsWith(a))) {
+                Append(a.size() >= b.size() ? mine : theirs);
+                return;
+            }
+        }
         m_out.insert(m_out.end(), mine.begin(), mine.end() - tail);
         m_out.push_back({QStringView(BlockBegin), From::Marker});
         m_out.insert(m_out.end(), theirs.begin() + head, theirs.end() - tail);
         m_out.push_back({QStringView(BlockEnd), From::Marker});
         m_out.insert(m_out.end(), mine.end() - tail, mine.end());
         m_conflicted = true;
+    }
+
+    int IdOf(const OutLine &line) const
+    {
+        switch (line.from) {
+        case From::Base:
+            return m_base.ids[line.index];
+        case From::Mine:
+            return m_mine.ids[line.index];
+        case From::Theirs:
+            return m_theirs.ids[line.index];
+        case From::Marker:
+            break;
+        }
+        return -1;
+    }
+
+    // A line one side added in one place and the other in another (each had it from a third
+    // text at its own place) would stand twice: a line added is kept no more often than the
+    // side that has it most has it. Empty lines are left as they are: they part paragraphs.
+    void DropMoved()
+    {
+        QHash<int, int> most;
+        const auto count = [&](const Text &text) {
+            QHash<int, int> counts;
+            for (const int id : text.ids)
+                ++counts[id];
+            for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+                most[it.key()] = std::max(most.value(it.key()), it.value());
+        };
+        count(m_mine);
+        count(m_theirs);
+        QHash<int, int> seen;
+        std::vector<OutLine> kept;
+        kept.reserve(m_out.size());
+        for (const OutLine &line : m_out) {
+            const int id = IdOf(line);
+            const bool added = line.from == From::Mine || line.from == From::Theirs;
+            if (id >= 0 && ++seen[id] > most.value(id) && added && !line.text.trimmed().isEmpty())
+                continue;
+            kept.push_back(line);
+        }
+        m_out = std::move(kept);
     }
 
     // Whether the line ended its text without a break, in that text.

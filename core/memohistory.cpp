@@ -33,14 +33,24 @@ QString TMemoHistory::AncestorOf(const QString &theirs, const QStringList &older
 {
     LineDiff::DistanceTo distance(theirs);
     const QString *best = nullptr;
-    qsizetype bestDistance = 0;
+    LineDiff::DistanceTo::Distance bestDistance;
+    // Closer first; of two as close, the one with fewer lines theirs lacks; of two theirs
+    // holds whole, the later (it holds more of what both had), else the older (which can bring
+    // back a line they deleted, but never loses one).
+    const auto better = [](LineDiff::DistanceTo::Distance d, LineDiff::DistanceTo::Distance than) {
+        if (d.lines != than.lines)
+            return d.lines < than.lines;
+        if (d.lacking != than.lacking)
+            return d.lacking < than.lacking;
+        return d.lacking == 0;
+    };
     const auto consider = [&](const QString &candidate) {
         // Their text itself (kept among the generations once it arrived) tells nothing of
         // where it came from.
         if (candidate == theirs)
             return;
-        const qsizetype d = distance.From(candidate);
-        if (!best || d < bestDistance) {
+        const LineDiff::DistanceTo::Distance d = distance.From(candidate);
+        if (!best || better(d, bestDistance)) {
             best = &candidate;
             bestDistance = d;
         }

@@ -21,7 +21,8 @@ public:
     // The text another machine edited to give `theirs`: of `older` (texts from before these,
     // oldest first: the last text another machine gave this one, the local generations) and
     // these, the one closest to `theirs` by lines (LineDiff::DistanceTo); of two as close, the
-    // older. A text edited
+    // one with fewer lines `theirs` lacks, and of two it holds whole the later, else the older.
+    // A text edited
     // from an earlier one differs from it by that edit, and from every later one by that edit
     // and the later changes too (lines added since, which a merge against the later one would
     // take for deleted); it differs from an earlier one by that edit and the changes since,

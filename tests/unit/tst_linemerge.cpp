@@ -105,6 +105,21 @@ void TestLineMerge::merge_data()
     QTest::newRow("only theirs changed")
         << QByteArray("a\r\n") << QByteArray("a\r\n") << QByteArray("x\r\n")
         << QByteArray("x\r\n") << false;
+    // An autosave caught a line while it was typed ("c" of "c04"); the line was finished on
+    // the machine that typed it: the finished line alone.
+    QTest::newRow("a line saved unfinished, finished on the other side")
+        << QByteArray("s\r\n") << QByteArray("s\r\nc\r\nx\r\n") << QByteArray("s\r\nc04\r\n")
+        << QByteArray("s\r\nc04\r\nx\r\n") << false;
+    QTest::newRow("the line being typed is never taken for an unfinished one")
+        << QByteArray("s\r\n") << QByteArray("s\r\na") << QByteArray("s\r\na01\r\n")
+        << QByteArray("s\r\na\r\na01\r\n") << false;
+    // Each side had a1 from a third machine, at its own place: it stays once.
+    QTest::newRow("a line both added at different places is kept once")
+        << QByteArray("s\r\nx\r\n") << QByteArray("s\r\na1\r\nx\r\n")
+        << QByteArray("s\r\nx\r\na1\r\n") << QByteArray("s\r\na1\r\nx\r\n") << false;
+    QTest::newRow("empty lines added at different places all stay")
+        << QByteArray("s\r\nx\r\n") << QByteArray("s\r\n\r\nx\r\n")
+        << QByteArray("s\r\nx\r\n\r\n") << QByteArray("s\r\n\r\nx\r\n\r\n") << false;
     // 日本語 and the NEC row's ① (0x8740), kept as their CP932 bytes.
     QTest::newRow("CP932 lines stay CP932")
         << QByteArray("\x93\xfa\x96{\x8c\xea\r\n") << QByteArray("\x93\xfa\x96{\x8c\xea\r\n\x87@\r\n")
