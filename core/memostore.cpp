@@ -25,11 +25,11 @@ Q_LOGGING_CATEGORY(lcStore, "velmora.store", QtWarningMsg)
 
 namespace {
 
-// A text in a log line: its lines, the last few.
+// A text in a log line: its lines, joined by '|', up to the last 200.
 QString Brief(const QString &text)
 {
     const QStringList lines = text.split(u'\n');
-    return u"%1 lines ..%2"_s.arg(lines.size()).arg(lines.mid(std::max<qsizetype>(0, lines.size() - 5)).join(u'|'));
+    return u"%1 lines %2"_s.arg(lines.size()).arg(lines.mid(std::max<qsizetype>(0, lines.size() - 200)).join(u'|'));
 }
 
 // A burst of changes from elsewhere is told once it has been quiet this long, and notices
@@ -111,7 +111,15 @@ const std::optional<QString> &TMemoStore::Shared() const
 void TMemoStore::TakeBase(const MemoBase &base)
 {
     m_snapshot.Take(base);
-    m_history.Add(base.text);
+    Remember(base.text);
+}
+
+void TMemoStore::Remember(const QString &text)
+{
+    // The text loaded at the start is as old as anything this machine knows.
+    if (m_history.Size() > 0)
+        m_recent.Note(m_history.Newest(), text, QDateTime::currentMSecsSinceEpoch());
+    m_history.Add(text);
 }
 
 void TMemoStore::Tick()
@@ -171,7 +179,7 @@ void TMemoStore::TakeInCopies()
         const QByteArray bytes = ReadAll(path, &read);
         if (!read)
             continue;
-        MergeIn(BaseOf(bytes), Source::Copy);
+        MergeIn(BaseOf(bytes, stamp), Source::Copy);
         // Retired with the next job: a save that holds it, or just the keeping when memo.txt
         // holds all of it already.
         m_copies.push_back({{path, bytes, stamp}, m_serial + 1});
@@ -217,7 +225,12 @@ QString TMemoStore::SharedFile() const
 void TMemoStore::MergeIn(const MemoBase &theirs, Source source, bool useGenerations)
 {
     const QString mine = MemoFile::fromEditorText(m_document->EditorText());
-    const QString ancestor = AncestorOf(mine, theirs.text, source, useGenerations);
+    // Lines this machine had only just before their text was written may never have reached
+    // that machine: they are this side's, not lines it deleted.
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 written = theirs.stamp.exists ? std::min(now, theirs.stamp.mtimeNs / 1'000'000) : now;
+    const QString ancestor = m_recent.WithoutUnseen(
+        AncestorOf(mine, theirs.text, source, useGenerations), theirs.text, written);
     // Where both sides added or changed lines at one place, the text memo.txt holds comes
     // first. When a sync engine kept one of two saved texts in memo.txt and the other as a
     // conflict copy, both machines merge the same two and so write the same text; and a line
@@ -242,7 +255,7 @@ void TMemoStore::MergeIn(const MemoBase &theirs, Source source, bool useGenerati
         taken.exact = true;
         TakeBase(taken);
     } else {
-        m_history.Add(theirs.text);
+        Remember(theirs.text);
     }
     m_edited = merged.text != m_snapshot.Text();
     m_merged |= m_edited;

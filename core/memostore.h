@@ -6,6 +6,7 @@
 #include "memosnapshot.h"
 #include "memowriter.h"
 #include "platformerror.h"
+#include "recentlines.h"
 
 #include <QObject>
 #include <QString>
@@ -83,6 +84,8 @@ private:
     enum class Source { MemoFile, Displaced, Copy };
 
     void TakeBase(const MemoBase &base);
+    // Into the history, with the lines that are new in it.
+    void Remember(const QString &text);
     void TakeIn();
     void TakeInCopies();
     void MergeIn(const MemoBase &theirs, Source source, bool useGenerations = true);
@@ -108,6 +111,7 @@ private:
     TMemoWriter *m_writer;
     TNoticeGate *m_notices;
     TMemoHistory m_history;
+    TRecentLines m_recent;
     // The last text another machine gave this one (their memo.txt, a file a save displaced),
     // noted in the generations' folder across runs: both machines had it. Its bytes wait for
     // the next job to be noted, off the GUI thread.

@@ -1,0 +1,82 @@
+#include "recentlines.h"
+
+#include "linediff.h"
+
+#include <algorithm>
+
+namespace {
+
+// A change of more lines than this (a whole text pasted) is not noted: a merge may then take
+// one of its lines for deleted by a machine that never had it, the rare case.
+constexpr qsizetype MostNotedAtOnce = 20'000;
+
+} // namespace
+
+void TRecentLines::Note(QStringView before, QStringView after, qint64 atMs)
+{
+    Prune(atMs);
+    // Typing changes one place: the lines both begin and end with are left out, and only the
+    // part between is compared line by line.
+    const qsizetype shorter = std::min(before.size(), after.size());
+    qsizetype head = std::mismatch(before.begin(), before.begin() + shorter, after.begin()).first
+                     - before.begin();
+    if (head == before.size() && head == after.size())
+        return;
+    head = head == 0 ? 0 : after.lastIndexOf(u'\n', head - 1) + 1;
+    qsizetype tail = 0;
+    while (tail < shorter - head && before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
+        ++tail;
+    // Back to a line's end: the suffix then starts with a line break, or is empty.
+    while (tail > 0 && after[after.size() - tail] != u'\n')
+        --tail;
+    const QStringView was = before.sliced(head, before.size() - head - tail);
+    const QStringView now = after.sliced(head, after.size() - head - tail);
+    LineDiff::Numbering numbers;
+    const LineDiff::Lines lines = LineDiff::Split(now);
+    if (qsizetype(lines.lines.size()) > MostNotedAtOnce)
+        return;
+    const std::vector<qsizetype> match =
+        LineDiff::Match(numbers.Of(lines.lines), numbers.Of(LineDiff::Split(was).lines));
+    for (std::size_t i = 0; i < lines.lines.size(); ++i) {
+        if (match[i] >= 0 || lines.lines[i].trimmed().isEmpty())
+            continue;
+        if (const QString key = lines.lines[i].toString(); !m_firstHad.contains(key))
+            m_firstHad.insert(key, atMs);
+    }
+}
+
+QString TRecentLines::WithoutUnseen(const QString &ancestor, const QString &theirs,
+                                    qint64 theirsAtMs) const
+{
+    if (m_firstHad.isEmpty())
+        return ancestor;
+    LineDiff::Numbering numbers;
+    const LineDiff::Lines lines = LineDiff::Split(ancestor);
+    const std::vector<qsizetype> match =
+        LineDiff::Match(numbers.Of(lines.lines), numbers.Of(LineDiff::Split(theirs).lines));
+    QString kept;
+    kept.reserve(ancestor.size());
+    bool dropped = false;
+    for (std::size_t i = 0; i < lines.lines.size(); ++i) {
+        if (match[i] < 0) {
+            const auto had = m_firstHad.constFind(lines.lines[i].toString());
+            if (had != m_firstHad.cend() && theirsAtMs < *had + GraceMs) {
+                dropped = true;
+                continue;
+            }
+        }
+        kept += lines.lines[i];
+        kept += u'\n';
+    }
+    if (!dropped)
+        return ancestor;
+    if (!lines.breakAtEnd && !kept.isEmpty())
+        kept.chop(1);
+    return kept;
+}
+
+void TRecentLines::Prune(qint64 nowMs)
+{
+    for (auto it = m_firstHad.begin(); it != m_firstHad.end();)
+        it = *it + GraceMs <= nowMs ? m_firstHad.erase(it) : std::next(it);
+}
