@@ -1,8 +1,9 @@
 // Finding the text another machine started from, among the texts memo.txt held on this one:
-// the closest by lines, the older of two as close. Then the notices of what arrived, a burst
-// at a time.
+// the closest by lines, the older of two as close; without the lines it cannot have had yet.
+// Then the notices of what arrived, a burst at a time.
 #include "memohistory.h"
 #include "noticegate.h"
+#include "recentlines.h"
 
 #include <QTest>
 
@@ -16,6 +17,8 @@ private slots:
     void ancestor_data();
     void ancestor();
     void keepsTheNewestWithinItsBudget();
+    void unseenLines_data();
+    void unseenLines();
     void noticesComeABurstAtATime();
 };
 
@@ -85,6 +88,55 @@ void TestMemoHistory::keepsTheNewestWithinItsBudget()
     history.Add(u"a text longer than the budget"_s);
     QCOMPARE(history.Newest(), u"a text longer than the budget"_s);
     QVERIFY(!history.Contains(u"cccc"_s));
+}
+
+// Texts this machine had one after another ("|" between them), a second apart from time 0,
+// the ancestor found for theirs, their text and when it was written: the ancestor without the
+// lines they lack that this machine had less than the grace before that.
+void TestMemoHistory::unseenLines_data()
+{
+    QTest::addColumn<QString>("had");
+    QTest::addColumn<QString>("ancestor");
+    QTest::addColumn<QString>("theirs");
+    QTest::addColumn<qint64>("writtenMs");
+    QTest::addColumn<QString>("without");
+
+    constexpr qint64 soon = 3000;
+    constexpr qint64 late = 2000 + TRecentLines::GraceMs;
+    QTest::newRow("a line typed here, their text written a second later")
+        << u"s\n|s\nq\n|s\nq\nc1\n"_s << u"s\nq\nc1\n"_s << u"s\nq\nb1\n"_s << soon
+        << u"s\nq\n"_s;
+    QTest::newRow("the same line, their text written after the grace: deleted there")
+        << u"s\n|s\nq\n|s\nq\nc1\n"_s << u"s\nq\nc1\n"_s << u"s\nq\nb1\n"_s << late
+        << u"s\nq\nc1\n"_s;
+    QTest::newRow("a line this machine had from the start is theirs to delete")
+        << u"s\nold\n|s\nold\nq\n"_s << u"s\nold\nq\n"_s << u"s\nq\n"_s << soon
+        << u"s\nold\nq\n"_s;
+    QTest::newRow("a line they have stays, new or not")
+        << u"s\n|s\nq\n"_s << u"s\nq\n"_s << u"s\nq\nt\n"_s << soon << u"s\nq\n"_s;
+    // A line changed where others stood unchanged around it: only the changed one is new,
+    // and the text's end without a break stays so.
+    QTest::newRow("lines changed in two places, only they are new")
+        << u"1\n2\n3\n4\n5|1\ntwo\n3\n4\nfive"_s << u"1\ntwo\n3\n4\nfive"_s
+        << u"1\n4"_s << soon << u"1\n3\n4"_s;
+    QTest::newRow("a line finished here (the unfinished one was noted too)")
+        << u"s\n|s\nc\n|s\nc01\n"_s << u"s\nc01\n"_s << u"s\nc\nb1\n"_s << soon
+        << u"s\n"_s;
+}
+
+void TestMemoHistory::unseenLines()
+{
+    QFETCH(QString, had);
+    QFETCH(QString, ancestor);
+    QFETCH(QString, theirs);
+    QFETCH(qint64, writtenMs);
+    QFETCH(QString, without);
+
+    TRecentLines recent;
+    const QStringList texts = had.split(u'|');
+    for (qsizetype i = 1; i < texts.size(); ++i)
+        recent.Note(texts[i - 1], texts[i], i * 1000);
+    QCOMPARE(recent.WithoutUnseen(ancestor, theirs, writtenMs), without);
 }
 
 void TestMemoHistory::noticesComeABurstAtATime()

@@ -78,6 +78,7 @@ private slots:
     void aFileRenamedInDuringTheSaveIsMergedAndSavedAgain();
     void theirSideWonTheConflict();
     void bothEditedWhileOneWasOffline();
+    void aThirdMachineThatNeverHadTheWord();
     void aSessionsEndThenMoreTyping();
     void anEndWithoutAnEditLeavesMemoTxt();
 
@@ -198,6 +199,22 @@ void TestMemoStore::theirSideWonTheConflict()
     QCOMPARE(m_document->text, u"seed\nb1\na1\n"_s);
     QCOMPARE(readBytes(memo()), QByteArray("seed\r\nb1\r\na1\r\n"));
     QCOMPARE(folderFiles(), QStringList{u"memo.txt"_s});
+}
+
+// Three machines: this one saved q and c1 at once; a moment later memo.txt holds a text from a
+// machine that had q from a third one's merge but never c1. The closest text here holds c1,
+// yet their text was written too soon after c1 was saved to have had it: c1 stays.
+void TestMemoStore::aThirdMachineThatNeverHadTheWord()
+{
+    start("s\r\n");
+    m_document->Type(u"q\nc1\n"_s);
+    m_store->Tick();
+    m_store->WaitUntilIdle();
+    replaceMemo("s\r\nq\r\nb1\r\n");
+    m_store->FolderChanged();
+    m_store->WaitUntilIdle();
+    QCOMPARE(m_document->text, u"s\nq\nb1\nc1\n"_s);
+    QCOMPARE(readBytes(memo()), QByteArray("s\r\nq\r\nb1\r\nc1\r\n"));
 }
 
 // Both machines had the text; then one went offline and both edited. The sync engine keeps
