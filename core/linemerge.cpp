@@ -3,6 +3,7 @@
 #include "linediff.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -180,20 +181,58 @@ private:
             // One side deleted what the other changed: the change stays, nothing is lost.
             Append(mine.empty() ? theirs : mine);
         } else if (m_first == First::Mine) {
-            BothChanged(mine, mineIds, theirs, theirIds, begin == end);
+            BothChanged(mine, mineIds, theirs, theirIds, begin, end);
         } else {
-            BothChanged(theirs, theirIds, mine, mineIds, begin == end);
+            BothChanged(theirs, theirIds, mine, mineIds, begin, end);
         }
     }
 
     void BothChanged(const std::vector<OutLine> &first, const Ids &firstIds,
-                     const std::vector<OutLine> &second, const Ids &secondIds, bool added)
+                     const std::vector<OutLine> &second, const Ids &secondIds, qsizetype begin,
+                     qsizetype end)
     {
-        // Both added lines here: each line once.
-        if (added)
+        // Both added lines here: each line once. Where they took out different lines of the
+        // base (one moved a line the other left, or deleted one beside the other's addition),
+        // no line was changed on both: each side's deletions hold, and the lines each added
+        // are kept once.
+        if (begin == end)
             AddBoth(first, firstIds, second, secondIds);
+        else if (!BothRemovedALine(begin, end))
+            AddBoth(WithoutRemoved(first, begin, end), firstIds, second, secondIds, begin, end);
         else
             Conflict(first, firstIds, second, secondIds);
+    }
+
+    // Whether a line of the base [begin, end) is on neither side.
+    bool BothRemovedALine(qsizetype begin, qsizetype end) const
+    {
+        for (qsizetype b = begin; b < end; ++b) {
+            if (m_toMine[b] < 0 && m_toTheirs[b] < 0)
+                return true;
+        }
+        return false;
+    }
+
+    // A side's version without the base lines [begin, end) that the other side removed.
+    std::vector<OutLine> WithoutRemoved(const std::vector<OutLine> &lines, qsizetype begin,
+                                        qsizetype end) const
+    {
+        if (lines.empty())
+            return lines;
+        const bool mine = lines.front().from == From::Mine;
+        const std::vector<qsizetype> &own = mine ? m_toMine : m_toTheirs;
+        const std::vector<qsizetype> &other = mine ? m_toTheirs : m_toMine;
+        QSet<qsizetype> removed;
+        for (qsizetype b = begin; b < end; ++b) {
+            if (own[b] >= 0 && other[b] < 0)
+                removed.insert(own[b]);
+        }
+        std::vector<OutLine> kept;
+        for (const OutLine &line : lines) {
+            if (!removed.contains(line.index))
+                kept.push_back(line);
+        }
+        return kept;
     }
 
     void Append(const std::vector<OutLine> &lines)
@@ -204,7 +243,8 @@ private:
     // The first side's lines, then those of the second that the first lacks: a line both
     // added is there once, whatever the order each side has it in.
     void AddBoth(const std::vector<OutLine> &first, const Ids &firstIds,
-                 const std::vector<OutLine> &second, const Ids &secondIds)
+                 const std::vector<OutLine> &second, const Ids &secondIds, qsizetype begin = 0,
+                 qsizetype end = 0)
     {
         const std::size_t start = m_out.size();
         Append(first);
@@ -212,11 +252,23 @@ private:
         QHash<int, int> unmatched;
         for (const int id : firstIds)
             ++unmatched[id];
+        // The base lines the second side kept here are the first's to keep or remove.
+        QSet<qsizetype> keptBase;
+        if (!second.empty()) {
+            const std::vector<qsizetype> &match =
+                second.front().from == From::Mine ? m_toMine : m_toTheirs;
+            for (qsizetype b = begin; b < end; ++b) {
+                if (match[b] >= 0)
+                    keptBase.insert(match[b]);
+            }
+        }
         for (std::size_t i = 0; i < second.size(); ++i) {
             if (int &count = unmatched[secondIds[i]]; count > 0) {
                 --count;
                 continue;
             }
+            if (keptBase.contains(second[i].index))
+                continue;
             if (!Absorbed(start, firstEnd, second[i]))
                 m_out.push_back(second[i]);
         }

@@ -120,6 +120,14 @@ void TestLineMerge::merge_data()
     QTest::newRow("empty lines added at different places all stay")
         << QByteArray("s\r\nx\r\n") << QByteArray("s\r\n\r\nx\r\n")
         << QByteArray("s\r\nx\r\n\r\n") << QByteArray("s\r\n\r\nx\r\n\r\n") << false;
+    // Three machines: the same lines in other orders on each side (each merged a third
+    // machine's text at its own time), lines added on both, mine still typing b09. No line
+    // was changed on both: no block, each line once, theirs after the line being typed.
+    QTest::newRow("lines in other orders, added on both sides")
+        << QByteArray("a05\r\nb04\r\nb05\r\nb06\r\na06\r\na07\r\nc04\r\nc05\r\nc06\r\n")
+        << QByteArray("a05\r\nc04\r\nc05\r\nb04\r\nb05\r\nb06\r\nb07\r\nc06\r\nc07\r\na06\r\nb08\r\na07\r\nb09")
+        << QByteArray("a05\r\nb04\r\nb05\r\nb06\r\nc07\r\na06\r\na07\r\nc04\r\nc05\r\nb07\r\nc06\r\na08\r\na09\r\n")
+        << QByteArray("a05\r\nc04\r\nc05\r\nb04\r\nb05\r\nb06\r\nb07\r\nc06\r\nc07\r\na06\r\nb08\r\na07\r\nb09\r\na08\r\na09\r\n") << false;
     // 日本語 and the NEC row's ① (0x8740), kept as their CP932 bytes.
     QTest::newRow("CP932 lines stay CP932")
         << QByteArray("\x93\xfa\x96{\x8c\xea\r\n") << QByteArray("\x93\xfa\x96{\x8c\xea\r\n\x87@\r\n")
