@@ -22,7 +22,7 @@ VELMORA_SYNC_PACKAGES=(syncthing curl jq xclip)
 # Checks of what the tests produce.
 VELMORA_CHECK_PACKAGES=(desktop-file-utils)
 # Building the Debian package and checking it (tests/package).
-VELMORA_PACKAGE_PACKAGES=(debhelper dpkg-dev fakeroot lintian appstream)
+VELMORA_PACKAGE_PACKAGES=(build-essential debhelper dpkg-dev fakeroot lintian appstream)
 # The reliability suite: clang with libFuzzer and its sanitizer runtimes (fuzz/), the
 # session-management library of the test session manager (tests/reliability/sessionend.cpp),
 # and exFAT through FUSE for a memo folder on a USB stick (tests/reliability/usbstick.sh).
