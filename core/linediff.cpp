@@ -222,6 +222,19 @@ QString CommonLines(QStringView a, QStringView b)
     return common;
 }
 
+bool SameLines(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    Lines x = Split(a);
+    Lines y = Split(b);
+    if (x.breakAtEnd != y.breakAtEnd || x.lines.size() != y.lines.size())
+        return false;
+    std::sort(x.lines.begin(), x.lines.end());
+    std::sort(y.lines.begin(), y.lines.end());
+    return x.lines == y.lines;
+}
+
 DistanceTo::DistanceTo(QStringView text) : m_ids(m_numbers.Of(Split(text).lines)) {}
 
 DistanceTo::Distance DistanceTo::From(QStringView other)

@@ -40,6 +40,10 @@ std::vector<qsizetype> Match(const Ids &a, const Ids &b, qsizetype budget = 50'0
 // The lines `a` and `b` share, in the order a match finds them, with `a`'s break at the end.
 QString CommonLines(QStringView a, QStringView b);
 
+// Whether `a` and `b` hold the same lines as often, in whatever order, and both end with a
+// break or neither.
+bool SameLines(QStringView a, QStringView b);
+
 // How far texts are from one text: for each part where they differ, the larger of its lines
 // in either text, so that a line changed counts as one, as a line added or deleted does.
 class DistanceTo

@@ -238,7 +238,13 @@ void TMemoStore::MergeIn(const MemoBase &theirs, Source source, bool useGenerati
     // line there rather than an empty one above the other machine's.
     const LineMerge::First first =
         source == Source::MemoFile ? LineMerge::First::Theirs : LineMerge::First::Mine;
-    const LineMerge::Result merged = LineMerge::Merge(ancestor, mine, theirs.text, first);
+    LineMerge::Result merged = LineMerge::Merge(ancestor, mine, theirs.text, first);
+    // memo.txt holds again a text this machine had, with the lines it holds now in another
+    // order: each of two machines that merged the same lines in their own order would keep
+    // its own and save it over the other's, for ever. Both keep the one that sorts first.
+    if (source != Source::Copy && merged.text == mine && m_history.Contains(theirs.text)
+        && LineDiff::SameLines(mine, theirs.text))
+        merged.text = std::min(mine, theirs.text);
     qCDebug(lcStore).noquote() << "merge" << int(source) << "theirs" << Brief(theirs.text)
                                << "mine" << Brief(mine) << "ancestor" << Brief(ancestor)
                                << "merged" << Brief(merged.text);

@@ -2,6 +2,7 @@
 // memo.txt holds, and never writes over, loses or duplicates what another program put there,
 // whichever way it comes (their memo.txt, a file renamed in during a save, a sync engine's
 // conflict copy, a session's end in between).
+#include "filestamp.h"
 #include "memodocument.h"
 #include "memofile.h"
 #include "memogenerations.h"
@@ -79,6 +80,7 @@ private slots:
     void theirSideWonTheConflict();
     void bothEditedWhileOneWasOffline();
     void aThirdMachineThatNeverHadTheWord();
+    void theSameLinesInAnotherOrderSettle();
     void aSessionsEndThenMoreTyping();
     void anEndWithoutAnEditLeavesMemoTxt();
 
@@ -215,6 +217,35 @@ void TestMemoStore::aThirdMachineThatNeverHadTheWord()
     m_store->WaitUntilIdle();
     QCOMPARE(m_document->text, u"s\nq\nb1\nc1\n"_s);
     QCOMPARE(readBytes(memo()), QByteArray("s\r\nq\r\nb1\r\nc1\r\n"));
+}
+
+// Two machines that merged the same lines each in its own order: memo.txt brings back a text
+// this machine had, its lines in the other order. Both machines keep the one that sorts first,
+// so that neither saves its own over the other's for ever.
+void TestMemoStore::theSameLinesInAnotherOrderSettle()
+{
+    start("s\r\na\r\nb\r\n");
+    replaceMemo("s\r\nb\r\na\r\n");
+    m_store->FolderChanged();
+    m_store->WaitUntilIdle();
+    QCOMPARE(m_document->text, u"s\nb\na\n"_s);
+
+    // The text that sorts first comes back: taken, and memo.txt left as the other wrote it.
+    replaceMemo("s\r\na\r\nb\r\n");
+    const FileStamp theirs = FileStamp::Of(memo());
+    m_store->FolderChanged();
+    m_store->WaitUntilIdle();
+    m_store->Tick();
+    m_store->WaitUntilIdle();
+    QCOMPARE(m_document->text, u"s\na\nb\n"_s);
+    QCOMPARE(FileStamp::Of(memo()), theirs);
+
+    // The other order comes back: this machine's stays, and is saved over it.
+    replaceMemo("s\r\nb\r\na\r\n");
+    m_store->FolderChanged();
+    m_store->WaitUntilIdle();
+    QCOMPARE(m_document->text, u"s\na\nb\n"_s);
+    QCOMPARE(readBytes(memo()), QByteArray("s\r\na\r\nb\r\n"));
 }
 
 // Both machines had the text; then one went offline and both edited. The sync engine keeps
