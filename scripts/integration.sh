@@ -155,7 +155,9 @@ memo_pids() {
   key=$(stat -L -c 'dev %d ino %i' "$1" 2>/dev/null) || return 0
   name="@velmora-$(id -u)-$(printf '%s' "$key" | sha256sum | cut -c1-32)"
   awk -v name="$name" '$8 == name { print $7 }' /proc/net/unix | while read -r inode; do
-    find /proc/[0-9]*/fd -maxdepth 1 -lname "socket:\\[$inode\\]" 2>/dev/null | cut -d/ -f3
+    # Other users' fd folders cannot be read: find then exits 1, which is no failure here
+    # (./run runs under pipefail).
+    { find /proc/[0-9]*/fd -maxdepth 1 -lname "socket:\\[$inode\\]" 2>/dev/null || :; } | cut -d/ -f3
   done | sort -un
 }
 
