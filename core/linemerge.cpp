@@ -262,6 +262,7 @@ private:
                     keptBase.insert(match[b]);
             }
         }
+        std::vector<OutLine> added;
         for (std::size_t i = 0; i < second.size(); ++i) {
             if (int &count = unmatched[secondIds[i]]; count > 0) {
                 --count;
@@ -270,14 +271,32 @@ private:
             if (keptBase.contains(second[i].index))
                 continue;
             if (!Absorbed(start, firstEnd, second[i]))
-                m_out.push_back(second[i]);
+                added.push_back(second[i]);
         }
+        // A line still being typed at the end (no break after it yet, on this machine or the
+        // other) stays last, so that the typist's Return starts their next line rather than an
+        // empty one above the other side's lines; both machines put it there. Of two, the one
+        // typed here.
+        const bool typingLast =
+            firstEnd > start && Unended(m_out[firstEnd - 1])
+            && std::none_of(added.begin(), added.end(),
+                            [this](const OutLine &line) { return line.from == From::Mine && Unended(line); });
+        m_out.insert(m_out.begin() + qsizetype(typingLast ? firstEnd - 1 : firstEnd),
+                     added.begin(), added.end());
     }
 
     // The line the user may be typing: mine's last. It is never taken for an unfinished one.
     bool Typing(const OutLine &line) const
     {
         return line.from == From::Mine && line.index == m_mine.size() - 1;
+    }
+
+    // The last line of a side's text with no break after it.
+    bool Unended(const OutLine &line) const
+    {
+        if (line.from != From::Mine && line.from != From::Theirs)
+            return false;
+        return EndsWithoutBreak(line.from == From::Mine ? m_mine : m_theirs, line.index);
     }
 
     // A line one side was still typing when it was saved, finished on the other side: of the

@@ -53,9 +53,9 @@ void TestLineMerge::merge_data()
         << QByteArray("a\r\nb\r\n") << QByteArray("a\r\nb\r\nmine\r\n")
         << QByteArray("a\r\nb\r\ntheirs\r\n") << QByteArray("a\r\nb\r\nmine\r\ntheirs\r\n")
         << false;
-    QTest::newRow("both append without a last break")
+    QTest::newRow("both append without a last break: mine, being typed, last")
         << QByteArray("a") << QByteArray("a\r\nmine") << QByteArray("a\r\ntheirs")
-        << QByteArray("a\r\nmine\r\ntheirs") << false;
+        << QByteArray("a\r\ntheirs\r\nmine") << false;
     QTest::newRow("edits in different places")
         << QByteArray("1\r\n2\r\n3\r\n4\r\n") << QByteArray("1\r\nTWO\r\n3\r\n4\r\n")
         << QByteArray("1\r\n2\r\n3\r\nFOUR\r\n") << QByteArray("1\r\nTWO\r\n3\r\nFOUR\r\n")
@@ -87,11 +87,11 @@ void TestLineMerge::merge_data()
     QTest::newRow("lines both added alike are kept once, mine first where they differ")
         << QByteArray("a\r\n") << QByteArray("a\r\nw1\r\nw2\r\n") << QByteArray("a\r\nw1\r\nx\r\n")
         << QByteArray("a\r\nw1\r\nw2\r\nx\r\n") << false;
-    // The user is typing at the end, so mine has no break there yet; their line comes after
-    // it on a line of its own, with the break it had.
-    QTest::newRow("final break: a line still being typed, theirs after it")
+    // The user is typing at the end, so mine has no break there yet; their line comes before
+    // it, even where mine comes first, and the line being typed keeps its missing break.
+    QTest::newRow("final break: a line still being typed stays last")
         << QByteArray("s\r\n") << QByteArray("s\r\naw3\r\naw") << QByteArray("s\r\nbw4\r\n")
-        << QByteArray("s\r\naw3\r\naw\r\nbw4\r\n") << false;
+        << QByteArray("s\r\naw3\r\nbw4\r\naw") << false;
     QTest::newRow("final break: theirs removed it, mine added elsewhere")
         << QByteArray("a\r\nb\r\n") << QByteArray("A\r\nb\r\n") << QByteArray("a\r\nb")
         << QByteArray("A\r\nb") << false;
@@ -112,7 +112,7 @@ void TestLineMerge::merge_data()
         << QByteArray("s\r\nc04\r\nx\r\n") << false;
     QTest::newRow("the line being typed is never taken for an unfinished one")
         << QByteArray("s\r\n") << QByteArray("s\r\na") << QByteArray("s\r\na01\r\n")
-        << QByteArray("s\r\na\r\na01\r\n") << false;
+        << QByteArray("s\r\na01\r\na") << false;
     // Each side had a1 from a third machine, at its own place: it stays once.
     QTest::newRow("a line both added at different places is kept once")
         << QByteArray("s\r\nx\r\n") << QByteArray("s\r\na1\r\nx\r\n")
