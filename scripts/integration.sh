@@ -194,9 +194,17 @@ foreign_files() {
   find "$1" -mindepth 1 -maxdepth 1 ! \( \( -type f -o -type l \) \( "${args[@]}" \) \) -print
 }
 
+# memo_state_dir FOLDER: where the memo of FOLDER keeps its older versions, as the program
+# names it (MemoGenerations::Dir): the first 16 hex digits of the SHA-256 of the folder's path.
+memo_state_dir() {
+  local state=${XDG_STATE_HOME:-}
+  [[ $state == /* ]] || state=$HOME/.local/state
+  echo "$state/velmora/$(printf '%s' "$(realpath -m "$1")" | sha256sum | cut -c1-16)"
+}
+
 # uninstall FOLDER [--purge]: ends the folder's memo, removes the program and the folder's
 # entries, and the icons when no other folder's entry is left. --purge also removes the memo's
-# own files, then the folder if that left it empty; it touches nothing when the folder holds
+# own files and its older versions, then the folder if that left it empty; it touches nothing when the folder holds
 # anything else, or is the home folder.
 uninstall() {
   local folder purge=${2:-} foreign
@@ -228,9 +236,14 @@ uninstall() {
   remove_legacy_entries "$folder" >/dev/null
   if ! compgen -G "$applications_dir/velmora*.desktop" >/dev/null; then
     rm -f "$icons_dir"/*/apps/velmora.png "$icons_dir/scalable/apps/velmora.svg"
+    # The folders the icons were installed into, where nothing else is left in them.
+    rmdir "$icons_dir"/*/apps "$icons_dir"/* "$icons_dir" "$(dirname "$icons_dir")" 2>/dev/null || true
   fi
   if [ "$purge" = --purge ]; then
     rm -f "$folder/memo.txt" "$folder/backup.txt" "$folder/setting.ini" "$folder/.velmora.lock"
+    # The memo's older versions, kept on this machine only (and its unsaved texts).
+    rm -rf "$(memo_state_dir "$folder")"
+    rmdir "$(dirname "$(memo_state_dir "$folder")")" 2>/dev/null || true
     if rmdir "$folder" 2>/dev/null || [ ! -e "$folder" ]; then
       echo "Velmora and its memo are removed, and the folder $folder with them."
     else

@@ -24,8 +24,10 @@ launch() {
   fi
   start_detached "$folder" || return 1
   echo "Velmora runs from $folder (pid $MEMO_LAUNCHED_PID); its messages go to $folder/velmora.log."
+  local dir_prefix=
+  [ "$folder" = "$(folder_path "$default_folder")" ] || dir_prefix="VELMORA_DIR=$(printf '%q' "$folder") "
   echo "Next time, start it from the menu: \"$(entry_name "$folder")\";" \
-    "to start it at every login: ./run --autostart on"
+    "to start it at every login: ${dir_prefix}./run --autostart on"
 }
 
 # runs_replaced_program PID FOLDER: PID runs FOLDER's program, but a file that has since been

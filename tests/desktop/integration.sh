@@ -87,11 +87,16 @@ check "--purge refuses a folder holding other files, names them, exits 1" \
 check "... and leaves everything in it, the program and entries too" \
   eval 'ls -lR "$folder" | cmp -s - "$scratch/before" && test -f "$apps/$id.desktop"'
 rm -r "$folder/taxes" "$folder/thesis.odt"
-# A memo that ran leaves the lock it held on its folder: that is Velmora's own too.
+# A memo that ran leaves the lock it held on its folder, and its older versions on this
+# machine: those are Velmora's own too.
 : >"$folder/.velmora.lock"
+state=$(memo_state_dir "$folder")
+mkdir -p "$state" && echo "an older version" >"$state/memo-20270101-000000.txt"
 VELMORA_DIR=$folder run_script --uninstall --purge
 check "--purge of Velmora's own folder removes it, entries and icons with it" \
   eval '((status == 0)) && test ! -e "$folder" && test ! -e "$apps/$id.desktop" && test ! -e "$icon"'
+check "... the memo's older versions, and the icon folders it left empty" \
+  eval 'test ! -e "$state" && test ! -e "$HOME/.local/state/velmora" && test ! -e "$HOME/.local/share/icons"'
 
 echo "notes" >"$HOME/notes.txt"
 cp "$build/app/velmora" "$HOME/velmora"
