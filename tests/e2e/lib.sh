@@ -119,9 +119,9 @@ e2e_bind_keys() {
     code=$((code + 1))
   done < <(printf '%s' "$1" | grep -o '[^ -~]' | sort -u)
   ((code <= 256)) || { echo "e2e_type: too many distinct non-ASCII characters" >&2; return 2; }
-  if ((${#bindings[@]})); then
-    xmodmap "${bindings[@]}" && sleep 0.2
-  fi
+  # No wait after it: the X server queues the notice of the new keymap to the memo before any
+  # key typed after xmodmap has returned, and the memo reads the keymap again when it meets it.
+  ((${#bindings[@]} == 0)) || xmodmap "${bindings[@]}"
 }
 
 # win_geom WIN: "X Y WIDTH HEIGHT" of the window on the screen.
