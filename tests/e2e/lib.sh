@@ -179,13 +179,14 @@ other_in_front() { stacked_above "$OTHER_WIN" "$MEMO_WIN"; }
 cover_memo() {
   wait_for 10 raise_other
 }
-# raise_other: one try at putting the other window in front; under load the window manager may
-# not have taken the window in yet, so the caller tries again.
+# raise_other: one try at putting the other window in front, true once it is there; under load
+# the window manager may not have taken the window in yet and drops the request, so the caller
+# tries again.
 raise_other() {
   xdotool windowactivate "$OTHER_WIN" windowraise "$OTHER_WIN" 2>/dev/null
-  sleep 0.2
-  other_in_front && is_active "$OTHER_WIN"
+  wait_for 1 other_covers
 }
+other_covers() { other_in_front && is_active "$OTHER_WIN"; }
 
 e2e_screenshot() { screenshot "$E2E_OUT/$1.png"; }
 
