@@ -151,6 +151,54 @@ tray_icon_win() {
   return 1
 }
 
+# popup_win [tip]: an open menu of the memo (or with "tip", its tip): a visible
+# override-redirect child of the root. Qt marks only the tip with a window type of its own.
+popup_win() {
+  local w tip want=0
+  [ "${1:-}" = tip ] && want=1
+  for w in $(xdotool search --onlyvisible --class '^velmora$' 2>/dev/null); do
+    xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' || continue
+    [ "$(($(parent_of "$w")))" = "$(($(root_win)))" ] || continue
+    tip=$(xprop -id "$w" _NET_WM_WINDOW_TYPE | grep -c _NET_WM_WINDOW_TYPE_TOOLTIP)
+    [ "$tip" = "$want" ] && { echo "$w"; return 0; }
+  done
+  return 1
+}
+
+# e2e_input_handled: waits until the memo has handled every key and click sent to it so far,
+# for a test that goes on by another way than the X server (a signal, the end of the server, a
+# look at memo.txt). The memo takes its input in the order sent, so the text control's own menu,
+# which the Menu key opens, shows only once the keys before it have reached the text; Escape
+# closes it again. The memo's text control must have the keyboard.
+e2e_input_handled() {
+  e2e_key Menu
+  wait_for 10 popup_win || { echo "the memo did not take the Menu key" >&2; return 1; }
+  e2e_key Escape
+  wait_for 10 eval '! popup_win'
+}
+
+# wm_caught_up: IceWM has handled every key sent so far. It takes the keys it holds (Alt+F8
+# and the like, and all keys while it moves or sizes a window) in order, so its window menu,
+# which Alt+Space opens, shows only after them; Escape closes it again.
+wm_caught_up() {
+  e2e_key alt+space
+  wait_for 10 wm_menu_open || { echo "IceWM did not open its window menu" >&2; return 1; }
+  e2e_key Escape
+  wait_for 10 eval '! wm_menu_open'
+}
+wm_menu_open() { xdotool search --onlyvisible --class '^icemenu$' >/dev/null 2>&1; }
+
+# win_shot WIN FILE: the window's picture as it is on the screen.
+win_shot() { import -window "$1" "$2"; }
+# looks_changed WIN FILE: the window no longer looks as in the picture FILE, by more than its
+# blinking text cursor (a line of some 14 pixels) can make out.
+looks_changed() {
+  local now=$E2E_WORK/looks-now.png differ
+  win_shot "$1" "$now" || return 1
+  differ=$(compare -metric AE "$2" "$now" null: 2>&1)
+  ((${differ%% *} > 60))
+}
+
 # --- Another window, to cover the memo and see it come to the front again.
 OTHER_PID=
 OTHER_WIN=

@@ -6,19 +6,6 @@
 # ends the program through the normal shutdown.
 source "$(dirname "$0")/lib.sh"
 
-# popup_win [tip]: an open menu of the memo (or with "tip", its tip): a visible
-# override-redirect child of the root. Qt marks only the tip with a window type of its own.
-popup_win() {
-  local w tip want=0
-  [ "${1:-}" = tip ] && want=1
-  for w in $(xdotool search --onlyvisible --class '^velmora$' 2>/dev/null); do
-    xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' || continue
-    [ "$(($(parent_of "$w")))" = "$(($(root_win)))" ] || continue
-    tip=$(xprop -id "$w" _NET_WM_WINDOW_TYPE | grep -c _NET_WM_WINDOW_TYPE_TOOLTIP)
-    [ "$tip" = "$want" ] && { echo "$w"; return 0; }
-  done
-  return 1
-}
 menu_open() { popup_win >/dev/null; }
 menu_closed() { ! menu_open; }
 
@@ -29,6 +16,7 @@ point_at_icon() {
   xdotool mousemove 0 0
   xdotool mousemove --sync $((x + w / 2)) $((y + h / 2))
 }
+tip_closed() { ! popup_win tip; }
 memo_running() { kill -0 "$MEMO_PID" 2>/dev/null; }
 # file_is FILE PRINTF_FORMAT: FILE holds exactly these bytes.
 file_is() { cmp -s "$1" <(printf "$2"); }
@@ -37,12 +25,13 @@ file_is() { cmp -s "$1" <(printf "$2"); }
 e2e_begin_bare
 memo=$E2E_WORK/notray
 e2e_memo_start "$memo" || exit 1
-sleep 1
+# Its start-up, where it looks for a tray, is behind it once it takes input.
+e2e_click_widget "$MEMO_WIN" 60 60
+e2e_input_handled
 check "without a tray host there is no icon" eval '! tray_icon_win'
 check "... no message" test "$(xdotool search --onlyvisible --class '^velmora$' | wc -l)" = 1
 check "... and nothing said about it" test ! -s "$memo/stderr.log"
 # The memo works: typing reaches it, and the exit button (173..230 x 204..230) saves it.
-e2e_click_widget "$MEMO_WIN" 60 60
 e2e_type "no tray"
 e2e_click_widget "$MEMO_WIN" 200 217
 check "... and the memo is typed in and ended as usual" e2e_memo_wait_exit 10
@@ -61,28 +50,31 @@ check "the icon is in the tray" wait_for 10 capture ICON_WIN tray_icon_win
 read -r _ _ icon_w icon_h < <(win_geom "$ICON_WIN")
 check "... at a tray icon's size" test "$icon_w" -le 32 -a "$icon_h" -le 32
 
-point_at_icon
-check "pointing at the icon shows its tip" wait_for 5 popup_win tip
-e2e_screenshot tray-tip
-
 # A left click raises the memo over another window, on the release.
 other_window_open || exit 1
 check "another window covers the memo" cover_memo
 point_at_icon
+check "pointing at the icon shows its tip" wait_for 5 popup_win tip
+e2e_screenshot tray-tip
+# A press shows nothing of its own, but it closes the tip: once the tip is gone the memo has
+# taken the press, and whatever else it made of it, it made in that same turn.
 xdotool mousedown 1
-sleep 0.7
-check "a left press on the icon does nothing" other_in_front
+check "a left press on the icon does nothing" eval 'wait_for 5 tip_closed && other_in_front'
 xdotool mouseup 1
 check "the left release brings the memo to the front" wait_for 5 memo_in_front
-sleep 0.5
+# A menu would open in the same handling of the release as the raise just seen.
 check "... and opens no menu" menu_closed
-# The memo has the keyboard: what is typed now is in memo.txt at the end.
+# The memo has the keyboard: what is typed now is in memo.txt at the end (a menu open would
+# have taken the keys instead).
 e2e_type "tray "
 
 # A right click raises the memo and opens the menu with its top-left corner at the cursor.
 check "the other window covers the memo again" cover_memo
 point_at_icon
 xdotool mousedown 3
+# A short settle remains here: this press has nothing to show for it (pointing at the icon
+# again brings no second tip to close), and nothing the memo does follows it before the
+# release, which has to wait for the check.
 sleep 0.7
 check "a right press on the icon does nothing" eval 'other_in_front && menu_closed'
 xdotool mouseup 3
@@ -98,12 +90,13 @@ e2e_screenshot tray-menu
 # The menu: "設定(&C)" on top, a separator, "終了(&E)" at the bottom.
 exit_y=$((menu_y + menu_h - 10))
 xdotool mousemove --sync $((menu_x + 30)) "$exit_y" click 3
-sleep 0.7
-check "a right click on an item chooses nothing" eval 'memo_running && menu_open'
 xdotool mousemove --sync $((menu_x + 30)) $((menu_y + 10)) click 1
 check "\"設定(&C)\" opens the settings dialog" \
   wait_for 10 window_of_pid "$MEMO_PID" '【 設定パネル 】'
 check "... and closes the menu" wait_for 5 menu_closed
+# The right click on "終了(&E)" came first: had it chosen the item, the memo would be ending,
+# and had it closed the menu, the left click would have found no item.
+check "a right click on an item before it chose nothing" memo_running
 
 # The memo keeps the text control's own context menu: not the tray menu, which is shorter.
 # (The dialog, at 299,149, covers the memo's lower part.)
