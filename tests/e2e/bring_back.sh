@@ -42,11 +42,13 @@ check "... and the user stays on that workspace" test "$(current_desktop)" = 1
 # --- The window manager's keyboard move and resize do nothing.
 geometry=$(win_geom "$MEMO_WIN")
 check "the memo stands at its settings' place" test "$geometry" = "200 100 300 200"
+# IceWM has taken each command before the arrow keys are sent (and, moving or sizing the memo,
+# would open no menu), and has taken the arrow keys before the geometry is looked at.
 for keys in alt+F8 alt+F7; do
   e2e_key "$keys"
-  sleep 0.3
+  check "$keys starts no move or resize of the memo" wm_caught_up
   e2e_key Right Right Right Down Down Return
-  sleep 0.5
+  wm_caught_up
   check "$keys and the arrow keys leave it where it is" geometry_is "$geometry"
 done
 

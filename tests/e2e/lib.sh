@@ -178,15 +178,16 @@ e2e_input_handled() {
 }
 
 # wm_caught_up: IceWM has handled every key sent so far. It takes the keys it holds (Alt+F8
-# and the like, and all keys while it moves or sizes a window) in order, so its window menu,
-# which Alt+Space opens, shows only after them; Escape closes it again.
+# and the like, and all keys while it moves or sizes a window) in order, so its start menu,
+# which Ctrl+Esc opens, shows only after them; Escape closes it again. While IceWM moves or
+# sizes a window it opens no menu.
 wm_caught_up() {
-  e2e_key alt+space
-  wait_for 10 wm_menu_open || { echo "IceWM did not open its window menu" >&2; return 1; }
+  e2e_key ctrl+Escape
+  wait_for 10 wm_menu_open || { echo "IceWM did not open its menu" >&2; return 1; }
   e2e_key Escape
   wait_for 10 eval '! wm_menu_open'
 }
-wm_menu_open() { xdotool search --onlyvisible --class '^icemenu$' >/dev/null 2>&1; }
+wm_menu_open() { xdotool search --onlyvisible --classname '^icemenu$' >/dev/null 2>&1; }
 
 # win_shot WIN FILE: the window's picture as it is on the screen.
 win_shot() { import -window "$1" "$2"; }
