@@ -67,9 +67,10 @@ xdotool mouseup 1
 # Edt_Top at 41, 25 (65 x 20) shows 100; its handle lies at 79..88. A right click on it opens
 # no menu and leaves no drag behind: moving over it afterwards, no button held, changes
 # nothing. A right-button drag of 10 pixels up raises it by 10 steps of 4.
+# (The server hands the field the click and the moves in order; that they left nothing behind
+# shows in the top that OK writes, the right-button drag's ten steps alone.)
 tx=$((dx + 84)) ty=$((dy + 35))
 xdotool mousemove --sync "$tx" "$ty" click 3
-sleep 0.3
 for step in 5 10 15; do
   xdotool mousemove --sync "$tx" $((ty - step))
 done
@@ -99,20 +100,25 @@ check "... at the same place" test "$(frame_origin "$DIALOG_WIN")" = "299 149"
 cp "$memo/setting.ini" "$E2E_WORK/setting-before.ini"
 click_dialog 60 8
 e2e_key Escape
-sleep 0.5
-check "Esc leaves the dialog open" dialog_shown
+# Esc that does nothing shows nothing: the font list, opened by a click on Box_Font's arrow
+# (at 232, 115, 169 x 20) after it, shows that the dialog has taken Esc, and a dialog that Esc
+# hid would have gone from the screen before the list came.
+click_dialog 393 125
+check "Esc leaves the dialog open" eval 'wait_for 10 popup_win && dialog_shown'
+e2e_key Escape
+wait_for 10 eval '! popup_win'
 
 # The close box, as the window manager's close command: the dialog hides, the memo goes on.
 e2e_key alt+F4
 check "the close box hides the dialog" wait_for 5 dialog_hidden
 check "... and writes nothing" cmp "$memo/setting.ini" "$E2E_WORK/setting-before.ini"
-sleep 0.5
-check "... and the program goes on" kill -0 "$MEMO_PID"
+# A click on the settings button after the close box still opens the dialog: the program has
+# gone on past it.
+check "... and the program goes on" eval 'open_dialog 191 217 && kill -0 "$MEMO_PID"'
 check "... with its memo window shown" eval 'window_of_pid "$MEMO_PID" Zendory >/dev/null'
 
 # Moved by its caption, closed and opened again, it comes back where it was left; so too
 # after cancel.
-open_dialog 191 217
 read -r fx fy < <(frame_origin "$DIALOG_WIN")
 xdotool mousemove 0 0
 xdotool mousemove --sync $((fx + 150)) $((fy + 10)) mousedown 1
@@ -120,9 +126,9 @@ for step in 20 40 60 80 100; do
   xdotool mousemove --sync $((fx + 150 - step)) $((fy + 10 - step / 2))
 done
 xdotool mouseup 1
-sleep 0.3
-moved=$(frame_origin "$DIALOG_WIN")
-check "the dialog can be moved by its caption" test "$moved" = "$((fx - 100)) $((fy - 50))"
+moved="$((fx - 100)) $((fy - 50))"
+check "the dialog can be moved by its caption" \
+  wait_for 5 eval '[ "$(frame_origin "$DIALOG_WIN")" = "$moved" ]'
 e2e_key alt+F4
 wait_for 5 dialog_hidden
 check "the dialog opens again after the close box" open_dialog 191 217
