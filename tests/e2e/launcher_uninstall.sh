@@ -22,13 +22,14 @@ printf '[SAVE]\r\ninterval=0\r\n' >"$folder/setting.ini"
 # ended PID: the process has ended (nothing may reap a detached memo here: a zombie has ended).
 ended() { ! running_any "$1"; }
 
-# type_into_memo PID TEXT: types TEXT at the end of the memo of process PID.
+# type_into_memo PID TEXT: types TEXT at the end of the memo of process PID, and waits until
+# the memo has it (what ends the memo next is a signal, which comes by another way).
 type_into_memo() {
   wait_for 20 capture MEMO_WIN window_of_pid "$1" Zendory || return 1
   e2e_click_widget "$MEMO_WIN" 60 60
   e2e_key ctrl+End
   e2e_type "$2"
-  sleep 0.5
+  e2e_input_handled
 }
 
 out=$(launch "$folder")

@@ -52,7 +52,10 @@ end_with() {
   printf 'before\r\n' >"$memo/memo.txt"
   e2e_memo_start "$memo" "$(settings_with_interval 0)" || return 1
   type_at_end "by $how"
-  sleep 0.5
+  # The keys have reached the text before memo.txt is looked at, and before a signal, which
+  # comes by another way than they did. (A save before the end would also show in backup.txt
+  # below: the save at the end backs up memo.txt as it then is.)
+  e2e_input_handled
   check "$how: nothing is saved before the end (interval 0)" \
     bytes_are "$memo/memo.txt" 'before\r\n'
   case $how in

@@ -89,7 +89,8 @@ MEMO_PID=$!
 if wait_for 20 capture MEMO_WIN window_of_pid "$MEMO_PID" Zendory; then
   e2e_click_widget "$MEMO_WIN" 60 60
   e2e_type "kept in the data folder"
-  sleep 0.5
+  # Shown, and in the memo before SIGTERM, which comes by another way than the keys.
+  e2e_input_handled
   e2e_screenshot package-memo
 fi
 check "the packaged program shows its memo" test -n "$MEMO_WIN"
