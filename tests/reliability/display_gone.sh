@@ -24,7 +24,8 @@ whole_prefixes "$text"
 e2e_memo_start "$memo" || exit 1
 start_typing "$text"
 wait "$TYPIST"
-sleep 0.3
+# The memo has every key before its X server goes: keys still on their way would go with it.
+e2e_input_handled
 end_x_server
 check "under load: the end of the X server ends the memo" e2e_memo_wait_exit 20
 check "... with Qt's exit code 1" test "$MEMO_STATUS" = 1
@@ -46,7 +47,7 @@ e2e_click_widget "$MEMO_WIN" 60 60
 e2e_key ctrl+End
 e2e_type 'never saved'
 chmod a-w "$memo/memo.txt"
-sleep 0.3
+e2e_input_handled
 end_x_server
 check "read-only memo.txt: the end of the X server ends the memo" e2e_memo_wait_exit 20
 check "... with Qt's exit code 1" test "$MEMO_STATUS" = 1

@@ -61,6 +61,8 @@ spin() {
   for ((i = 0; i < $1; i++)); do files=(/proc/"$MEMO_PID"/fd/*); done
 }
 
+# sleep_ms N: N milliseconds. Here time is what is tested: the kill lands at a random moment
+# of the memo's work, whatever it is doing then.
 sleep_ms() { sleep "$(($1 / 1000)).$(printf '%03d' $(($1 % 1000)))"; }
 
 made=0
@@ -121,7 +123,8 @@ text=$(typed_text last)
 e2e_memo_start "$memo" || exit 1
 start_typing "$text"
 wait "$TYPIST"
-sleep 0.3
+# SIGTERM comes by another way than the keys: the memo first has them all.
+e2e_input_handled
 kill -TERM "$MEMO_PID"
 check "the last start ends in order" e2e_memo_wait_exit 20
 file_bytes "$text" | cat "$before/memo.txt" - >"$E2E_WORK/expected"

@@ -41,21 +41,22 @@ end_under_load() {
 
   start_typing "$text"
   wait "$TYPIST"
-  # The ends through the X server come after the last key in the same queue; a signal comes
-  # on its own way, so the last keys are given a moment to arrive first.
+  # The ends through the X server come after the last key in the same queue; a signal, or the
+  # session manager's word, comes by a way of its own, so the memo is first seen to have
+  # handled the last keys.
   case $how in
     button) e2e_click_widget "$MEMO_WIN" 200 217 ;; # the exit button: 173..230 x 204..230
     alt-f4) e2e_key alt+F4 ;;
     tray)
       read -r x y w h < <(win_geom "$(tray_icon_win)")
       e2e_click $((x + w / 2)) $((y + h / 2)) 3
-      sleep 0.7
-      xdotool key e # "終了(&E)"
+      # The key goes to the menu once it is open.
+      wait_for 10 popup_win && xdotool key e # "終了(&E)"
       ;;
-    TERM | INT | HUP) sleep 0.3 && kill -s "$how" "$MEMO_PID" ;;
-    TERM-then-INT) sleep 0.3 && kill -TERM "$MEMO_PID" && kill -INT "$MEMO_PID" ;;
+    TERM | INT | HUP) e2e_input_handled && kill -s "$how" "$MEMO_PID" ;;
+    TERM-then-INT) e2e_input_handled && kill -TERM "$MEMO_PID" && kill -INT "$MEMO_PID" ;;
     session)
-      sleep 0.3
+      e2e_input_handled
       echo save >&"${SM[1]}"
       check "session: asked to save, the memo saves" session_manager_says "saved 1"
       check "... memo.txt then holds all that was typed" \
