@@ -48,6 +48,9 @@ check "the memo starts from the stick, saying nothing" test ! -s "$memo/stderr.l
 
 # memo_holds TEXT: memo.txt is TEXT, byte for byte.
 memo_holds() { cmp -s "$memo/memo.txt" <(printf '%s' "$1"); }
+# clock_past FILE: a file written now on the stick gets another time than FILE has (the
+# stick's times have whole seconds).
+clock_past() { touch "$stick/clock" && [ "$(stat -c %Y "$stick/clock")" != "$(stat -c %Y "$1")" ]; }
 e2e_click_widget "$MEMO_WIN" 60 60
 e2e_key ctrl+End
 e2e_type "typed on the stick"
@@ -63,15 +66,21 @@ second=$!
 check "a second start from the stick ends at once" wait_for 10 eval '! kill -0 $second 2>/dev/null'
 check "... and the first runs on" kill -0 "$MEMO_PID"
 
-# Another program (a sync engine, an editor on another machine) writes memo.txt in place.
-sleep 1.1
+# Another program (a sync engine, an editor on another machine) writes memo.txt in place, at
+# its size: the memo tells the new text by its time, once the clock has left the second of
+# the memo's own save. Taken in, the new first line shows in the memo window.
+wait_for 5 clock_past "$memo/memo.txt"
+rm -f "$stick/clock"
+win_shot "$MEMO_WIN" "$E2E_WORK/before-theirs.png"
 printf 'BEFORE\r\ntyped on the stick' >"$memo/memo.txt"
-sleep 2
+wait_for 10 looks_changed "$MEMO_WIN" "$E2E_WORK/before-theirs.png"
 e2e_type "!"
 check "another program's text is taken in, and what is typed after it saved" \
   wait_for 10 memo_holds $'BEFORE\r\ntyped on the stick!'
 
 e2e_type " end"
+# SIGTERM comes by another way than the keys: the memo first has them all.
+e2e_input_handled
 kill -TERM "$MEMO_PID"
 check "SIGTERM ends the memo" e2e_memo_wait_exit 10
 check "... with exit code 0" test "$MEMO_STATUS" = 0
