@@ -6,7 +6,9 @@ e2e_begin_bare
 
 memo=$E2E_WORK/late
 e2e_memo_start "$memo" || exit 1
-sleep 1
+# Once it takes input its start-up, where it looks for a tray, is behind it.
+e2e_click_widget "$MEMO_WIN" 60 60
+e2e_input_handled
 check "without a tray host there is no icon yet" eval '! tray_icon_win'
 check "... and nothing is said about it" test ! -s "$memo/stderr.log"
 
@@ -36,7 +38,8 @@ unset 'DESKTOP_PIDS[-1]'
 trap 'e2e_cleanup; kill "$bus_pid" 2>/dev/null' EXIT
 memo=$E2E_WORK/late-bus
 e2e_memo_start "$memo" || exit 1
-sleep 1
+e2e_click_widget "$MEMO_WIN" 60 60
+e2e_input_handled
 check "with a session bus and no tray host there is no icon yet" eval '! tray_icon_win'
 desktop_start_wm "$E2E_WORK" || exit 1
 check "... and it shows once the XEmbed tray starts" wait_for 10 tray_icon_win
