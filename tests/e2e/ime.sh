@@ -114,14 +114,19 @@ type_japanese() {
   e2e_click_widget "$MEMO_WIN" 60 60
   e2e_key ctrl+End
   check "$framework: Mozc switches on in the memo" wait_for 10 "${framework}_mozc_on"
+  # The pictures are taken once the memo shows what Mozc made of the keys: the reading, then
+  # its conversion; and once the memo has the converted text, which must be in it before
+  # SIGTERM, which comes by another way than the keys.
+  win_shot "$MEMO_WIN" "$IME_HOME/shown.png"
   xdotool type --delay 120 nihongo
-  sleep 0.5
+  wait_for 10 looks_changed "$MEMO_WIN" "$IME_HOME/shown.png"
   e2e_screenshot "ime-$framework-preedit"
+  win_shot "$MEMO_WIN" "$IME_HOME/shown.png"
   e2e_key space
-  sleep 0.5
+  wait_for 10 looks_changed "$MEMO_WIN" "$IME_HOME/shown.png"
   e2e_screenshot "ime-$framework-candidate"
   e2e_key Return
-  sleep 0.5
+  e2e_input_handled
   e2e_screenshot "ime-$framework-committed"
   kill -TERM "$MEMO_PID"
   check "... the memo ends and saves" e2e_memo_wait_exit 10
