@@ -28,9 +28,16 @@ check "the memo floats at its settings' place and size, with no border" \
   wait_for 10 wl_memo_rect_is 400 150 300 200
 check "... on every workspace" wl_tree_memo sticky True
 # sway hands every window to the panel's window list, whatever it asks; the panel's
-# ignore-list (set as the README says) keeps the memo off it.
+# ignore-list (set as the README says) keeps the memo off it. sway tells the panel of a window
+# opened now after the memo: once that window has come onto the list and gone, an empty list
+# leaves the memo out.
+wl_as xmessage -geometry 200x100+20+20 'a passing window' &
+passing=$!
+listed=0
+wait_for 10 eval '! wl_window_list_empty' && listed=1
+kill "$passing"
 check "... and off the panel's window list" \
-  eval 'wait_for 10 wl_tray_drawn && sleep 0.5 && wl_window_list_empty'
+  eval '((listed)) && wait_for 10 wl_window_list_empty && wait_for 10 wl_tray_drawn'
 wl_screenshot wayland-memo
 
 # --- Activate (a left click on the icon) brings the memo in front of another window.
@@ -90,7 +97,9 @@ check "... and ends from there" e2e_memo_wait_exit 10
 # saves what was typed, also with the autosave off, natively on Wayland as through Xwayland.
 # wl_ending NAME PLUGIN [ENV-ARG...]: a memo with the autosave off, started with these changes
 # to its environment (as env takes them), runs on Qt's platform PLUGIN; text is typed into it
-# with TYPE_CMD (where the caret stands at the start), then sway exits.
+# with TYPE_CMD (where the caret stands at the start), which ends with Alt+C: the settings
+# dialog that it opens shows that the memo has the keys typed before it. The dialog is closed,
+# then sway exits.
 wl_ending() {
   local ending=$WL_WORK/$1
   mkdir -p "$ending"
@@ -101,7 +110,9 @@ wl_ending() {
   wl_run swaymsg '[title="^Zendory$"] focus' >/dev/null
   check "... and has the keyboard" wait_for 10 wl_focused_is Zendory
   "${TYPE_CMD[@]}"
-  sleep 0.5
+  check "... and takes the keys" wait_for 10 wl_tree_has '【 設定パネル 】'
+  wl_run swaymsg '[title="^【 設定パネル 】$"] kill' >/dev/null
+  wait_for 10 eval '! wl_tree_has "【 設定パネル 】"'
   wl_run swaymsg exit >/dev/null
   check "sway's exit ends the memo" e2e_memo_wait_exit 10
   check "... which says the window system went away" \
@@ -113,12 +124,13 @@ wl_ending() {
 }
 # Natively, as on a session without Xwayland (no DISPLAY), typed through the compositor's
 # virtual keyboard (after a pause, in which the memo takes the keyboard's keymap: a key sent
-# at once is lost).
-TYPE_CMD=(wl_run wtype -s 300 -d 15 'typed before the end')
+# at once is lost, and nothing tells when the memo has it).
+TYPE_CMD=(wl_run wtype -s 300 -d 15 'typed before the end' -M alt -k c -m alt)
 wl_ending ending-native libqwayland -u DISPLAY || exit 1
 wl_sway_start || exit 1
 # Through Xwayland, which sway's exit takes with it.
-TYPE_CMD=(wl_run xdotool type --delay 15 'typed before the end')
+xwayland_typing() { wl_run xdotool type --delay 15 'typed before the end' && wl_run xdotool key alt+c; }
+TYPE_CMD=(xwayland_typing)
 wl_ending ending-xwayland libqxcb || exit 1
 
 e2e_end
