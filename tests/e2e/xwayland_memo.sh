@@ -48,7 +48,7 @@ check "a second start brings the memo in front, with the keyboard" wait_for 10 m
 # --- On another workspace: a second start brings it to the one the user is on.
 xdotool set_desktop 1
 check "on another workspace the memo is out of sight" \
-  wait_for 10 eval '[ "$(desktop_of "$MEMO_WIN")" != "$(current_desktop)" ]'
+  wait_for 10 eval '[ "$(current_desktop)" = 1 ] && [ "$(desktop_of "$MEMO_WIN")" != 1 ]'
 second_start
 check "a second start brings it to the workspace the user is on" \
   wait_for 10 eval '[ "$(desktop_of "$MEMO_WIN")" = "$(current_desktop)" ]'
