@@ -88,7 +88,7 @@ wl_as xmessage -geometry 300x200+420+170 'another window' &
 OTHER_PID=$!
 check "... another window takes the focus" wait_for 10 wl_focused_is xmessage
 check "... Activate with an activation token brings the memo to the front" \
-  eval 'wl_run python3 "$WL_CLIENT" activate "$(wl_run "$XDGTOKEN_BIN")" && wait_for 10 wl_focused_is Zendory'
+  eval 'wl_run python3 "$WL_CLIENT" activate "$(wl_run "$WL_XDGTOKEN")" && wait_for 10 wl_focused_is Zendory'
 kill "$OTHER_PID"; OTHER_PID=
 wl_run python3 "$WL_CLIENT" click '終了(_E)'
 check "... and ends from there" e2e_memo_wait_exit 10

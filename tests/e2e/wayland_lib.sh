@@ -7,8 +7,12 @@
 #   wl_panel_stop            ends waybar
 #   wl_memo_start DIR        the memo from DIR, as a user starts it (DISPLAY and WAYLAND_DISPLAY)
 #   wl_as CMD...             runs CMD as the session's user, in the session
-WL_CLIENT=$E2E_DIR/sni_client.py
+# WL_CLIENT (the panel's D-Bus side, sni_client.py) and WL_XDGTOKEN (XDGTOKEN_BIN) are copies
+# in the session's folder: the user may not reach the tree they come from (a clone in a folder
+# of root's own, mode 0700).
 WL_WORK=$E2E_WORK/wayland
+WL_CLIENT=$WL_WORK/sni_client.py
+WL_XDGTOKEN=$WL_WORK/xdgtoken
 WL_PIDS=()
 WL_USER=$(id -un)
 if [ "$(id -u)" = 0 ]; then
@@ -18,6 +22,8 @@ if [ "$(id -u)" = 0 ]; then
       --shell /usr/sbin/nologin "$WL_USER" || exit 1
 fi
 mkdir -p "$WL_WORK/runtime" "$WL_WORK/home"
+cp "$E2E_DIR/sni_client.py" "$WL_CLIENT"
+[ -n "${XDGTOKEN_BIN:-}" ] && cp "$XDGTOKEN_BIN" "$WL_XDGTOKEN"
 chmod 755 "$E2E_WORK"
 chmod 700 "$WL_WORK/runtime"
 chown -R "$WL_USER:" "$WL_WORK"
