@@ -4,6 +4,7 @@
 #   e2e_memo_start DIR [INI]      installs the memo into DIR (a folder of its own), with
 #                                 setting.ini from INI if given, starts it, waits for its window
 #   e2e_click X Y [BUTTON], e2e_key KEYS..., e2e_type TEXT   drive it
+#   e2e_input_handled             waits until the memo has handled what was sent to it
 #   e2e_memo_wait_exit [SECONDS]  waits for the memo to end; MEMO_STATUS is its exit code
 #   check "what" CMD...           one assertion; e2e_end prints "N passed, M failed"
 # Environment: VELMORA_BIN (the built program) and E2E_OUT (where screenshots go), both set
