@@ -229,13 +229,17 @@ other_in_front() { stacked_above "$OTHER_WIN" "$MEMO_WIN"; }
 cover_memo() {
   wait_for 10 raise_other
 }
-# raise_other: one try at putting the other window in front, true once it is there; under load
-# the window manager may not have taken the window in yet and drops the request, so the caller
-# tries again.
+# raise_other: one try at putting the other window in front, true once it is there. The
+# request goes once the window manager has taken the window in (it drops one for a window it
+# does not manage yet), and the try waits for it: a request still on its way when the test goes
+# on would reach the window manager after the memo's own, and as the later one would win over
+# it (mutter then only marks the memo as wanting attention).
 raise_other() {
+  wait_for 10 other_managed || return 1
   xdotool windowactivate "$OTHER_WIN" windowraise "$OTHER_WIN" 2>/dev/null
-  wait_for 1 other_covers
+  wait_for 10 other_covers
 }
+other_managed() { xprop -root _NET_CLIENT_LIST | grep -qiE "[ ,]$(printf '0x%x' "$OTHER_WIN")(,|\$)"; }
 other_covers() { other_in_front && is_active "$OTHER_WIN"; }
 
 e2e_screenshot() { screenshot "$E2E_OUT/$1.png"; }
