@@ -119,11 +119,13 @@ type_japanese() {
   # SIGTERM, which comes by another way than the keys.
   win_shot "$MEMO_WIN" "$IME_HOME/shown.png"
   xdotool type --delay 120 nihongo
-  wait_for 10 looks_changed "$MEMO_WIN" "$IME_HOME/shown.png"
+  wait_for 10 looks_changed "$MEMO_WIN" "$IME_HOME/shown.png" ||
+    echo "$framework: the memo showed no reading" >&2
   e2e_screenshot "ime-$framework-preedit"
   win_shot "$MEMO_WIN" "$IME_HOME/shown.png"
   e2e_key space
-  wait_for 10 looks_changed "$MEMO_WIN" "$IME_HOME/shown.png"
+  wait_for 10 looks_changed "$MEMO_WIN" "$IME_HOME/shown.png" ||
+    echo "$framework: the memo showed no conversion" >&2
   e2e_screenshot "ime-$framework-candidate"
   e2e_key Return
   e2e_input_handled

@@ -175,7 +175,7 @@ e2e_input_handled() {
   e2e_key Menu
   wait_for 10 popup_win || { echo "the memo did not take the Menu key" >&2; return 1; }
   e2e_key Escape
-  wait_for 10 eval '! popup_win'
+  wait_for 10 eval '! popup_win' || { echo "the memo's menu did not close" >&2; return 1; }
 }
 
 # wm_caught_up: IceWM has handled every key sent so far. It takes the keys it holds (Alt+F8
@@ -186,7 +186,7 @@ wm_caught_up() {
   e2e_key ctrl+Escape
   wait_for 10 wm_menu_open || { echo "IceWM did not open its menu" >&2; return 1; }
   e2e_key Escape
-  wait_for 10 eval '! wm_menu_open'
+  wait_for 10 eval '! wm_menu_open' || { echo "IceWM's menu did not close" >&2; return 1; }
 }
 wm_menu_open() { xdotool search --onlyvisible --classname '^icemenu$' >/dev/null 2>&1; }
 

@@ -34,7 +34,11 @@ check "... on every workspace" wl_tree_memo sticky True
 wl_as xmessage -geometry 200x100+20+20 'a passing window' &
 passing=$!
 listed=0
-wait_for 10 eval '! wl_window_list_empty' && listed=1
+if wait_for 10 eval '! wl_window_list_empty'; then
+  listed=1
+else
+  echo "the passing window did not come onto the panel's window list" >&2
+fi
 kill "$passing"
 check "... and off the panel's window list" \
   eval '((listed)) && wait_for 10 wl_window_list_empty && wait_for 10 wl_tray_drawn'
@@ -112,7 +116,7 @@ wl_ending() {
   "${TYPE_CMD[@]}"
   check "... and takes the keys" wait_for 10 wl_tree_has '【 設定パネル 】'
   wl_run swaymsg '[title="^【 設定パネル 】$"] kill' >/dev/null
-  wait_for 10 eval '! wl_tree_has "【 設定パネル 】"'
+  wait_for 10 eval '! wl_tree_has "【 設定パネル 】"' || echo "the settings dialog did not close" >&2
   wl_run swaymsg exit >/dev/null
   check "sway's exit ends the memo" e2e_memo_wait_exit 10
   check "... which says the window system went away" \

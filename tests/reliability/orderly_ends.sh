@@ -51,7 +51,11 @@ end_under_load() {
       read -r x y w h < <(win_geom "$(tray_icon_win)")
       e2e_click $((x + w / 2)) $((y + h / 2)) 3
       # The key goes to the menu once it is open.
-      wait_for 10 popup_win && xdotool key e # "終了(&E)"
+      if wait_for 10 popup_win; then
+        xdotool key e # "終了(&E)"
+      else
+        echo "tray: the right click opened no menu" >&2
+      fi
       ;;
     TERM | INT | HUP) e2e_input_handled && kill -s "$how" "$MEMO_PID" ;;
     TERM-then-INT) e2e_input_handled && kill -TERM "$MEMO_PID" && kill -INT "$MEMO_PID" ;;

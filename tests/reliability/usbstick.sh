@@ -69,11 +69,13 @@ check "... and the first runs on" kill -0 "$MEMO_PID"
 # Another program (a sync engine, an editor on another machine) writes memo.txt in place, at
 # its size: the memo tells the new text by its time, once the clock has left the second of
 # the memo's own save. Taken in, the new first line shows in the memo window.
-wait_for 5 clock_past "$memo/memo.txt"
+wait_for 5 clock_past "$memo/memo.txt" ||
+  echo "the stick's clock did not leave the second of the memo's save" >&2
 rm -f "$stick/clock"
 win_shot "$MEMO_WIN" "$E2E_WORK/before-theirs.png"
 printf 'BEFORE\r\ntyped on the stick' >"$memo/memo.txt"
-wait_for 10 looks_changed "$MEMO_WIN" "$E2E_WORK/before-theirs.png"
+wait_for 10 looks_changed "$MEMO_WIN" "$E2E_WORK/before-theirs.png" ||
+  echo "the memo window did not change after the other program's write" >&2
 e2e_type "!"
 check "another program's text is taken in, and what is typed after it saved" \
   wait_for 10 memo_holds $'BEFORE\r\ntyped on the stick!'
