@@ -104,6 +104,31 @@ VELMORA_DIR=$HOME run_script --uninstall --purge
 check "--purge refuses the home folder, which keeps its files" \
   eval '((status == 1)) && grep -q "home folder" "$scratch/err" && test -f "$HOME/notes.txt" && test -f "$HOME/velmora"'
 
+# --- A running memo found by an ordinary user, under ./run's shell options (set -euo
+# pipefail): the fd folders of other users' processes cannot be read there. A socket of the
+# memo's name stands in for the memo; the user sees its files in a folder it may enter.
+if [ "$(id -u)" = 0 ] && id nobody >/dev/null 2>&1; then
+  open=$(mktemp -d "${TMPDIR:-/tmp}/velmora-user.XXXXXX")
+  chmod 755 "$open" && mkdir -p "$open/scripts" "$open/memo" && cp "$source_dir/scripts/integration.sh" "$open/scripts/"
+  name=$(runuser -u nobody -- bash -c 'printf "velmora-%s-%s" "$(id -u)" \
+    "$(printf "%s" "$(stat -L -c "dev %d ino %i" "$1")" | sha256sum | cut -c1-32)"' _ "$open/memo")
+  runuser -u nobody -- python3 -c 'import socket, sys, time
+s = socket.socket(socket.AF_UNIX)
+s.bind("\0" + sys.argv[1])
+s.listen()
+print("ready", flush=True)
+time.sleep(60)' "$name" >"$open/ready" &
+  holder=$!
+  for _ in $(seq 100); do grep -q ready "$open/ready" 2>/dev/null && break; sleep 0.1; done
+  found=$(HOME=$open runuser -u nobody -- env HOME="$open" bash -c \
+    'set -euo pipefail; source "$1/scripts/integration.sh"; memo_pids "$1/memo"; echo "status $?"' _ "$open" 2>&1)
+  check "an ordinary user finds the running memo under ./run's shell options" \
+    eval 'grep -qx "status 0" <<<"$found" && grep -qx "$(pgrep -P "$holder" python3 || echo "$holder")" <<<"$found"'
+  kill "$holder" 2>/dev/null; pkill -u nobody -f "velmora-" 2>/dev/null
+  wait "$holder" 2>/dev/null
+  rm -rf "$open"
+fi
+
 # --- ./run's command line.
 # ARGS | status | stream that holds the usage
 while IFS='|' read -r args expected stream; do
