@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The program's command line, which needs no display: --help and --version on stdout, anything
-# else refused with the usage, and a desktop that cannot be reached said in one line of its own.
+# The program's command line, which needs no display: --help (-h) and --version on stdout, any
+# other argument ignored with a line that names it, and a desktop that cannot be reached said in
+# one line of its own.
 set -u
 program=$1
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/velmora-cli.XXXXXX")
@@ -21,21 +22,37 @@ velmora() {
   status=$?
 }
 
-velmora --help
-check "--help: usage and the memo's folder on stdout, exit 0" \
-  eval '((status == 0)) && grep -q "^Usage: velmora" "$scratch/out" &&
-        grep -qxF "  $scratch/memo/" "$scratch/out" && test ! -s "$scratch/err"'
+for option in --help -h "--help extra"; do
+  read -ra argv <<<"$option"
+  velmora "${argv[@]}"
+  check "$option: usage and the memo's folder on stdout, in lines of 80 columns at most, exit 0" \
+    eval '((status == 0)) && grep -q "^Usage: velmora" "$scratch/out" &&
+          grep -qxF "  $scratch/memo/" "$scratch/out" && test ! -s "$scratch/err" &&
+          ! grep -v -xF "  $scratch/memo/" "$scratch/out" | grep -q ".\{81\}"'
+done
 velmora --version
 check "--version: the version on stdout, exit 0" \
   eval '((status == 0)) && grep -qx "velmora [0-9.]*" "$scratch/out"'
 check "neither made a memo file" test ! -e "$scratch/memo/setting.ini"
 
-for args in "--bogus" "--help extra" "--version --help" "memo.txt" "-session"; do
+# A file manager's "open with" passes the file: the memo says what it ignored and goes on to
+# start (here it then finds no desktop). A session manager's -session ID is Qt's, not ignored.
+# ARGS | the ignored ones
+while IFS='|' read -r args ignored; do
   read -ra argv <<<"$args"
   velmora "${argv[@]}"
-  check "'$args' is refused: usage on stderr, exit 2" \
-    eval '((status == 2)) && grep -q "^Usage: velmora" "$scratch/err" && test ! -s "$scratch/out"'
-done
+  check "'$args': '$ignored' ignored in one line, then the start goes on" \
+    eval '((status == 1)) && test ! -s "$scratch/out" &&
+          grep -qxF "velmora: the memo reads no arguments; ignored: $ignored" "$scratch/err" &&
+          grep -q "^velmora: no display" "$scratch/err"'
+done <<'EOF1'
+memo.txt|memo.txt
+--bogus -x|--bogus -x
+-session 1234abcd notes.txt|notes.txt
+-session|-session
+EOF1
+velmora -session 1234abcd
+check "-session ID alone is nothing to ignore" eval '! grep -q "ignored" "$scratch/err"'
 
 # DISPLAY | WAYLAND_DISPLAY | the one line
 while IFS='|' read -r display wayland message; do
