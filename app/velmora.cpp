@@ -7,6 +7,7 @@
 #include "programfolder.h"
 #include "signalwatcher.h"
 #include "singleinstance.h"
+#include "trayhosts.h"
 #include "traymessages.h"
 #include "windowsystem.h"
 
@@ -31,6 +32,7 @@ int main(int argc, char *argv[])
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
     PreferX11WindowSystem();
+    TrayHosts::LeaveOutLaunchedBus();
     TApplication application(argc, argv);
     TApplication::Title = u"Zendory"_s;
     // A program installed into the system makes the user's data folder on its first start;

@@ -9,6 +9,11 @@ class QObject;
 // and may restart.
 namespace TrayHosts {
 
+// Before the application object is made. Without a session bus (an X session started without
+// one) the D-Bus library would launch a bus of its own for the X display, through dbus-launch,
+// which outlives the memo: no tray host could be met on it anyway. The bus is then left out.
+void LeaveOutLaunchedBus();
+
 // A StatusNotifierWatcher with a host registered. This is what Qt asks, once per process, at
 // its first tray icon: the answer then makes every icon a StatusNotifierItem or not.
 bool StatusNotifierHostRegistered();

@@ -3,8 +3,10 @@
 
 VELMORA_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libxcb1-dev)
 # A virtual desktop with a window manager and a tray host, and the tools that drive it.
+# dbus-launch (dbus-x11), which an X session without a session bus has, shows that the memo
+# launches no bus for the display there.
 VELMORA_DESKTOP_PACKAGES=(xvfb icewm xdotool x11-utils x11-xserver-utils imagemagick
-                          fonts-ipafont-gothic)
+                          fonts-ipafont-gothic dbus-x11)
 # What the memo uses at run time: Qt's own translations (its standard menus in the user's
 # language), and Qt's Wayland platform for a Wayland session without Xwayland (where Qt would
 # otherwise abort at start).

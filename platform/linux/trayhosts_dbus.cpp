@@ -9,6 +9,7 @@
 #include <QDBusReply>
 #include <QDBusVariant>
 #include <QDBusServiceWatcher>
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -37,6 +38,18 @@ private:
 } // namespace
 
 namespace TrayHosts {
+
+void LeaveOutLaunchedBus()
+{
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return;
+    // The session's own bus, where the D-Bus library looks before it launches one.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo(runtime + u"/bus"_s).exists())
+        return;
+    // An address of no transport: connecting fails at once, and nothing is launched.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+}
 
 bool StatusNotifierHostRegistered()
 {

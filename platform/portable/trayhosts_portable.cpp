@@ -4,6 +4,8 @@
 
 namespace TrayHosts {
 
+void LeaveOutLaunchedBus() {}
+
 bool StatusNotifierHostRegistered()
 {
     return false;

@@ -68,5 +68,15 @@ check "uninstall ends the running memo first, and succeeds" \
 check "... whose last typed words are in memo.txt" grep -q "and the last words" "$folder/memo.txt"
 check "... and removes the program, keeping the memo's files" \
   eval 'test ! -e "$folder/velmora" && test -f "$folder/setting.ini"'
+# The memos ran on an X display without a session bus: none launched one of its own for the
+# display (dbus-launch and its bus would outlive them).
+launched_bus() {
+  local p
+  for p in $(pgrep -x dbus-launch) $(pgrep -f 'dbus-daemon .*--session'); do
+    tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "DISPLAY=$DISPLAY" && return 0
+  done
+  return 1
+}
+check "... and no bus launched for the display is left behind" eval '! launched_bus'
 MEMO_PID=
 e2e_end
