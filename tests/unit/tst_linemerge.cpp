@@ -128,6 +128,13 @@ void TestLineMerge::merge_data()
         << QByteArray("a05\r\nc04\r\nc05\r\nb04\r\nb05\r\nb06\r\nb07\r\nc06\r\nc07\r\na06\r\nb08\r\na07\r\nb09")
         << QByteArray("a05\r\nb04\r\nb05\r\nb06\r\nc07\r\na06\r\na07\r\nc04\r\nc05\r\nb07\r\nc06\r\na08\r\na09\r\n")
         << QByteArray("a05\r\nc04\r\nc05\r\nb04\r\nb05\r\nb06\r\nb07\r\nc06\r\nc07\r\na06\r\nb08\r\na07\r\nb09\r\na08\r\na09\r\n") << false;
+    // Characters CP932 lacks: the texts are UTF-8, and so is the merge.
+    QTest::newRow("UTF-8 lines stay UTF-8")
+        << MemoFile::toBytes(QString::fromUtf16(u"한국어\n"))
+        << MemoFile::toBytes(QString::fromUtf16(u"한국어\n\U0001F600 mine\n"))
+        << MemoFile::toBytes(QString::fromUtf16(u"한국어\ntheirs \u2713\n"))
+        << MemoFile::toBytes(QString::fromUtf16(u"한국어\n\U0001F600 mine\ntheirs \u2713\n"))
+        << false;
     // 日本語 and the NEC row's ① (0x8740), kept as their CP932 bytes.
     QTest::newRow("CP932 lines stay CP932")
         << QByteArray("\x93\xfa\x96{\x8c\xea\r\n") << QByteArray("\x93\xfa\x96{\x8c\xea\r\n\x87@\r\n")
