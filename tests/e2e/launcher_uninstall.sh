@@ -1,23 +1,53 @@
 #!/usr/bin/env bash
 # ./run's part on a desktop: the memo started detached from the terminal, a second launch that
 # finds it running, a rebuild that ends the old program (saving its text) and starts the new
-# one, and an uninstall that first ends the running memo, which saves the last words typed.
+# one, and an uninstall that first ends the running memo, which saves the last words typed;
+# all as an ordinary user under ./run's shell options.
 source "$(dirname "$0")/lib.sh"
 source_dir=$(cd "$E2E_DIR/../.." && pwd)
-export HOME=$E2E_WORK/home XDG_DATA_HOME= XDG_CONFIG_HOME=
-mkdir -p "$HOME"
-source "$source_dir/scripts/integration.sh"
-source "$source_dir/scripts/launcher.sh"
 e2e_begin
 # The memo as the tests start it (lib.sh), but through the launcher.
 export QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8
 unset DBUS_SESSION_BUS_ADDRESS
 
-folder="$E2E_WORK/my memo"
-install_program "$VELMORA_BIN" "$folder"
-install_entries "$folder"
+# The launcher runs as an ordinary user, with ./run's shell options, from a copy of what ./run
+# uses: the user may not reach the tree (a clone in a folder of root's own, mode 0700), and
+# may not look into other users' processes. As root a throwaway system user is made.
+LAUNCH_USER=$(id -un)
+if [ "$(id -u)" = 0 ]; then
+  LAUNCH_USER=velmora-e2e
+  id -u "$LAUNCH_USER" >/dev/null 2>&1 ||
+    useradd --system --user-group --no-create-home --home-dir /nonexistent \
+      --shell /usr/sbin/nologin "$LAUNCH_USER" || exit 1
+fi
+tree=$E2E_WORK/tree
+mkdir -p "$tree/resources" "$E2E_WORK/home"
+cp -r "$source_dir/run" "$source_dir/scripts" "$source_dir/desktop" "$tree/"
+cp -r "$source_dir/resources/icons" "$tree/resources/"
+cp "$VELMORA_BIN" "$E2E_WORK/velmora"
+chmod 755 "$E2E_WORK"
+chown -R "$LAUNCH_USER:" "$tree" "$E2E_WORK/home" "$E2E_WORK/velmora"
+
+# as_user SCRIPT ARGS...: SCRIPT run by bash as the user, under set -euo pipefail, with the
+# launcher's functions sourced and a user's environment.
+as_user() {
+  local become=() script=$1
+  shift
+  [ "$(id -u)" = 0 ] && become=(setpriv --reuid="$LAUNCH_USER" --regid="$(id -g "$LAUNCH_USER")" --clear-groups)
+  "${become[@]}" env -i PATH=/usr/bin:/bin HOME="$E2E_WORK/home" DISPLAY="$DISPLAY" \
+    QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \
+    bash -c "set -euo pipefail; source '$tree/scripts/integration.sh'; source '$tree/scripts/launcher.sh'; $script" _ "$@"
+}
+# The harness's own look at processes (running_any) comes from the same functions, as root.
+source "$source_dir/scripts/integration.sh"
+launch() { as_user 'launch "$1"' "$1"; }
+memo_pids() { as_user 'memo_pids "$1"' "$1"; }
+
+folder="$E2E_WORK/home/my memo"
+as_user 'install_program "$1" "$2" && install_entries "$2"' "$E2E_WORK/velmora" "$folder" || exit 1
 # No autosave: only the orderly end can save what is typed.
 printf '[SAVE]\r\ninterval=0\r\n' >"$folder/setting.ini"
+chown "$LAUNCH_USER:" "$folder/setting.ini"
 
 # ended PID: the process has ended (nothing may reap a detached memo here: a zombie has ended).
 ended() { ! running_any "$1"; }
@@ -37,6 +67,11 @@ MEMO_PID=$(memo_pids "$folder")
 check "the launcher says where the memo runs and how to start it from the menu" \
   eval 'grep -qF "Velmora runs from $folder (pid $MEMO_PID)" <<<"$out" &&
         grep -qF "start it from the menu: \"Velmora (my memo)\"" <<<"$out"'
+# The folder is not the default one: the hint says how to name it, and works as printed.
+hint=$(grep -o 'VELMORA_DIR=.* ./run --autostart on' <<<"$out")
+as_user "cd '$tree' && $hint" >/dev/null
+check "... and how to start it at every login, a command that works as printed" \
+  eval 'test -n "$hint" && test -f "$E2E_WORK/home/.config/autostart/$(entry_id "$folder").desktop"'
 check "the memo runs in a session of its own, its output in the folder's log" \
   eval 'test "$(ps -o sid= -p "$MEMO_PID" | tr -d " ")" = "$MEMO_PID" &&
         test "$(readlink "/proc/$MEMO_PID/fd/1")" = "$folder/velmora.log" &&
@@ -49,7 +84,8 @@ check "a second launch says the memo already runs, and starts none" \
 type_into_memo "$MEMO_PID" "typed before the rebuild" || exit 1
 # A rebuilt program: another file (a byte more) that runs the same.
 cp "$VELMORA_BIN" "$E2E_WORK/rebuilt" && printf '\0' >>"$E2E_WORK/rebuilt"
-install_program "$E2E_WORK/rebuilt" "$folder"
+chown "$LAUNCH_USER:" "$E2E_WORK/rebuilt"
+as_user 'install_program "$1" "$2"' "$E2E_WORK/rebuilt" "$folder"
 old_pid=$MEMO_PID
 out=$(launch "$folder")
 MEMO_PID=$(memo_pids "$folder")
@@ -61,7 +97,7 @@ check "after a rebuild the old memo ends, its text saved, and the new program ru
         test "/proc/$MEMO_PID/exe" -ef "$folder/velmora"'
 
 type_into_memo "$MEMO_PID" " and the last words" || exit 1
-VELMORA_DIR=$folder "$source_dir/run" --uninstall >"$E2E_WORK/uninstall.out" 2>&1
+as_user 'VELMORA_DIR=$1 "$2/run" --uninstall' "$folder" "$tree" >"$E2E_WORK/uninstall.out" 2>&1
 status=$?
 check "uninstall ends the running memo first, and succeeds" \
   eval '((status == 0)) && ended "$MEMO_PID"'
