@@ -17,7 +17,12 @@ void ReportWindowSystemLimits()
 {
     if (!QGuiApplication::platformName().startsWith(u"wayland"))
         return;
-    std::fputs("velmora: Wayland without an X server (Xwayland): the compositor places the "
-               "window, not TOP/LEFT, and it has a taskbar entry.\n",
-               stderr);
+    // A user's own QT_QPA_PLATFORM=wayland where Xwayland is there, or a session without it.
+    const bool xwayland = !qEnvironmentVariableIsEmpty("DISPLAY");
+    std::fprintf(stderr,
+                 "velmora: on Wayland the compositor places the window, not TOP/LEFT, and it "
+                 "has a taskbar entry%s.\n",
+                 xwayland ? " (without QT_QPA_PLATFORM=wayland the memo runs through Xwayland, "
+                            "which allows both)"
+                          : " (this session has no X server, Xwayland, to run through)");
 }

@@ -83,6 +83,8 @@ wl_memo_start "$native" QT_QPA_PLATFORM=wayland || exit 1
 check "a user's QT_QPA_PLATFORM=wayland stands" grep -q libqwayland "/proc/$MEMO_PID/maps"
 check "... the memo says once what Wayland does not allow" \
   test "$(grep -c 'compositor places the window' "$native/stderr.log")" = 1
+check "... and that Xwayland, which this session has, would allow it" \
+  grep -q 'runs through Xwayland, which allows both' "$native/stderr.log"
 check "... its icon is registered with the panel" wait_for 10 wl_item_registered
 check "... with both items in the menu" \
   test "$(wl_run python3 "$WL_CLIENT" menu | cut -f2 | tr '\n' '|')" = '設定(_C)|終了(_E)|'
