@@ -10,7 +10,8 @@ using namespace Qt::StringLiterals;
 void LoadQtTranslations()
 {
     auto *translator = new QTranslator(QCoreApplication::instance());
-    if (translator->load(QLocale(), u"qtbase"_s, u"_"_s,
+    // The interface is Japanese whatever the locale: Qt's own texts are too.
+    if (translator->load(QLocale(QLocale::Japanese, QLocale::Japan), u"qtbase"_s, u"_"_s,
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(translator);
     else

@@ -85,9 +85,10 @@ void TestJapanese::keptFacesRenderWithTheInstalledFamily()
     QCOMPARE(editor->font().pointSize(), 11);
 }
 
+// Under a locale of another language too (LANG=C, en_US.UTF-8): the interface is Japanese.
 void TestJapanese::standardMenusInJapanese()
 {
-    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     LoadQtTranslations();
     QPlainTextEdit edit;
     const std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
