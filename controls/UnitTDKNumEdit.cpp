@@ -167,11 +167,11 @@ void TDKNumEdit::keyPressEvent(QKeyEvent *event)
         QLineEdit::keyPressEvent(event);
 }
 
-// One typed or committed character through the filter, in its ASCII form: refused (a null
+// One typed or committed character through the filter: refused (a null
 // character, and `refused` set), or handed to OnKeyPress, which may replace it or drop it.
 QChar TDKNumEdit::AdmitChar(QChar typed, bool &refused)
 {
-    QChar key = NarrowNumChar(typed);
+    QChar key = typed;
     if (!IsAllowedChar(key)) {
         refused = true;
         return QChar();
@@ -212,8 +212,8 @@ bool TDKNumEdit::PassCharacters(QKeyEvent *event)
 }
 
 // An input method's committed text passes the same filter as typed keys, character by
-// character, its full-width digits and minus signs taken as ASCII (as a Japanese input method
-// commits them). The composition is shown at the caret, where it replaces the selection as
+// character: the full-width digits a Japanese input method commits are refused, each with the
+// commit's one beep, as typed ones are. The composition is shown at the caret, where it replaces the selection as
 // typing would; should none of it be let in when it ends, the text it replaced comes back.
 void TDKNumEdit::inputMethodEvent(QInputMethodEvent *event)
 {

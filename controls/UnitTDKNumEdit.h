@@ -32,8 +32,8 @@ class TRSpinButton;
 //                (de)activation or with a popup such as the context menu.
 //  - OnKeyPress: called with each typed character that the filter allowed, before it reaches
 //                the text; it may replace the character, or set it to QChar() to drop it.
-//                A refused character only beeps and never reaches OnKeyPress. Full-width
-//                digits and minus signs arrive in their ASCII form.
+//                A refused character only beeps and never reaches OnKeyPress; full-width
+//                digits and minus signs are refused as every other such character is.
 class TDKNumEdit : public QLineEdit
 {
     Q_OBJECT

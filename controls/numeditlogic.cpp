@@ -43,16 +43,6 @@ bool IsAllowedNumChar(QChar key, int selStart, bool enabled)
     return allowed;
 }
 
-QChar NarrowNumChar(QChar key)
-{
-    const char16_t code = key.unicode();
-    if (code >= u'\uFF10' && code <= u'\uFF19')
-        return QChar(char16_t(u'0' + (code - u'\uFF10')));
-    if (code == u'\uFF0D' || code == u'\u2212')
-        return QChar(u'-');
-    return key;
-}
-
 int DragMultiplier(bool shift, bool alt)
 {
     int multiplier = shift ? 10 : 1;

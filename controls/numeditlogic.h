@@ -16,10 +16,6 @@ int WrapMul(int a, int b);
 // disabled field refuses printable characters and backspace even then.
 bool IsAllowedNumChar(QChar key, int selStart, bool enabled);
 
-// The ASCII form of a full-width digit (U+FF10..U+FF19) or minus sign (U+FF0D, U+2212), as a
-// Japanese input method commits them; every other character unchanged.
-QChar NarrowNumChar(QChar key);
-
 // The drag multiplier: 10 with Shift, times 100 with Alt (so 1, 10, 100 or 1000).
 int DragMultiplier(bool shift, bool alt);
 

@@ -20,8 +20,6 @@ private slots:
     void wrapArithmetic();
     void filter_data();
     void filter();
-    void narrowing_data();
-    void narrowing();
     void dragValue_data();
     void dragValue();
     void dragMultiplier();
@@ -112,32 +110,6 @@ void TestNumEditLogic::filter()
     QFETCH(bool, enabled);
     QFETCH(bool, allowed);
     QCOMPARE(IsAllowedNumChar(key, selStart, enabled), allowed);
-}
-
-// Only the full-width digits and minus signs an input method commits become ASCII; their
-// neighbours in the code table stay as they are, for the filter to refuse.
-void TestNumEditLogic::narrowing_data()
-{
-    QTest::addColumn<QChar>("key");
-    QTest::addColumn<QChar>("narrowed");
-
-    QTest::newRow("full-width 0") << QChar(u'\uFF10') << QChar(u'0');
-    QTest::newRow("full-width 5") << QChar(u'\uFF15') << QChar(u'5');
-    QTest::newRow("full-width 9") << QChar(u'\uFF19') << QChar(u'9');
-    QTest::newRow("full-width hyphen-minus") << QChar(u'\uFF0D') << QChar(u'-');
-    QTest::newRow("minus sign") << QChar(u'\u2212') << QChar(u'-');
-    QTest::newRow("full-width solidus, before 0") << QChar(u'\uFF0F') << QChar(u'\uFF0F');
-    QTest::newRow("full-width colon, after 9") << QChar(u'\uFF1A') << QChar(u'\uFF1A');
-    QTest::newRow("full-width plus") << QChar(u'\uFF0B') << QChar(u'\uFF0B');
-    QTest::newRow("hyphen") << QChar(u'\u2010') << QChar(u'\u2010');
-    QTest::newRow("ASCII digit") << QChar(u'7') << QChar(u'7');
-    QTest::newRow("hiragana") << QChar(u'\u3042') << QChar(u'\u3042');
-}
-
-void TestNumEditLogic::narrowing()
-{
-    QFETCH(QChar, key);
-    QTEST(NarrowNumChar(key), "narrowed");
 }
 
 void TestNumEditLogic::dragValue_data()

@@ -87,10 +87,10 @@ void TestDKNumEditTyping::typing_data()
     QTest::newRow("plus at the start") << 0 << 0 << u"5"_s << 0 << u"+"_s << u"+5"_s << 5 << 0;
     QTest::newRow("minus replaces the selection") << 0 << 0 << u"42"_s << -1 << u"-"_s << u"-"_s << 0 << 0;
     QTest::newRow("minus before a minus") << 0 << 0 << u"-5"_s << 0 << u"-"_s << u"--5"_s << 0 << 0;
-    QTest::newRow("full-width digits taken, kana refused")
-        << 0 << 0 << u"7"_s << 1 << u"\uFF11\uFF12\u3042"_s << u"712"_s << 712 << 1;
-    QTest::newRow("full-width minus at the start")
-        << 0 << 0 << u"5"_s << 0 << u"\uFF0D"_s << u"-5"_s << -5 << 0;
+    QTest::newRow("full-width digits and kana refused")
+        << 0 << 0 << u"7"_s << 1 << u"\uFF11\uFF12\u3042"_s << u"7"_s << 7 << 3;
+    QTest::newRow("full-width minus refused at the start")
+        << 0 << 0 << u"5"_s << 0 << u"\uFF0D"_s << u"5"_s << 5 << 1;
     QTest::newRow("minus sign after a digit") << 0 << 0 << u"5"_s << 1 << u"\u2212"_s << u"5"_s << 5 << 1;
 }
 
@@ -174,9 +174,10 @@ void TestDKNumEditTyping::inputMethodText_data()
     QTest::addColumn<bool>("beep");
 
     QTest::newRow("ASCII digits") << u"7"_s << 1 << u"12"_s << u"712"_s << false;
-    QTest::newRow("full-width digits") << u"7"_s << 1 << u"\uFF11\uFF12"_s << u"712"_s << false;
-    QTest::newRow("full-width digit replaces the selection")
-        << u"42"_s << -1 << u"\uFF15"_s << u"5"_s << false;
+    QTest::newRow("full-width digits refused") << u"7"_s << 1 << u"\uFF11\uFF12"_s << u"7"_s << true;
+    QTest::newRow("a full-width digit refused keeps the selection")
+        << u"42"_s << -1 << u"\uFF15"_s << u"42"_s << true;
+    QTest::newRow("full-width minus refused") << u"5"_s << 0 << u"\uFF0D"_s << u"5"_s << true;
     QTest::newRow("Japanese word") << u"7"_s << 1 << u"\u6570\u5024"_s << u"7"_s << true;
     QTest::newRow("Japanese word keeps the selection")
         << u"42"_s << -1 << u"\u6570\u5024"_s << u"42"_s << true;
@@ -184,9 +185,9 @@ void TestDKNumEditTyping::inputMethodText_data()
     QTest::newRow("minus at the start") << u"5"_s << 0 << u"-"_s << u"-5"_s << false;
     QTest::newRow("minus then digits") << u""_s << 0 << u"-12"_s << u"-12"_s << false;
     QTest::newRow("minus after a digit") << u"5"_s << 1 << u"-"_s << u"5"_s << true;
-    QTest::newRow("full-width minus and digits")
-        << u""_s << 0 << u"\uFF0D\uFF15"_s << u"-5"_s << false;
-    QTest::newRow("minus sign at the start") << u"5"_s << 0 << u"\u2212"_s << u"-5"_s << false;
+    QTest::newRow("full-width minus and digits refused")
+        << u""_s << 0 << u"\uFF0D\uFF15"_s << u""_s << true;
+    QTest::newRow("minus sign refused at the start") << u"5"_s << 0 << u"\u2212"_s << u"5"_s << true;
     QTest::newRow("full-width minus after a digit") << u"5"_s << 1 << u"\uFF0D"_s << u"5"_s << true;
     QTest::newRow("carriage return") << u"5"_s << 1 << u"\r"_s << u"5"_s << true;
 }
