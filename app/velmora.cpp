@@ -9,6 +9,7 @@
 #include "singleinstance.h"
 #include "trayhosts.h"
 #include "traymessages.h"
+#include "windowmanager.h"
 #include "windowsystem.h"
 
 #include <cstdio>
@@ -59,6 +60,9 @@ int main(int argc, char *argv[])
     // here: building it hidden would slow every start for a dialog most runs never open.
 
     mainForm->show();
+    // Another program that destroys the window (xdotool windowclose) leaves the memo nothing
+    // to be reached by: it ends as by its exit button, saving the memo.
+    WatchNativeWindowDestroyed(mainForm, [] { TApplication::Terminate(); });
     // A signal during start-up (its report closed) ends the program before the loop starts.
     const int exitCode = TApplication::EndRequested() ? 0 : application.exec();
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class QWidget;
 
 // What a top-level window tells the window manager about itself, beyond what Qt says.
@@ -17,3 +19,8 @@ void MoveToCurrentWorkspace(QWidget *window);
 // back activation requests of programs the user is not working with (mutter) grants this one.
 // False where not supported: the caller then asks as any program does.
 bool ActivateForUser(QWidget *window);
+
+// Calls `destroyed` once, from the event loop, when another program destroys the mapped
+// window's native window (xdotool windowclose, a killing tool): the program then has no window
+// left to be reached by. A no-op where not supported.
+void WatchNativeWindowDestroyed(QWidget *window, std::function<void()> destroyed);

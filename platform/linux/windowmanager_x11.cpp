@@ -2,9 +2,12 @@
 
 #include "x11.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
 namespace {
 
@@ -115,4 +118,47 @@ bool ActivateForUser(QWidget *window)
     AskWindowManager(connection, id, X11::internAtom(connection, "_NET_ACTIVE_WINDOW"),
                      SourcePager, ServerTime(id));
     return true;
+}
+
+namespace {
+
+// Sees, among the X events Qt reads, the notice that a window was destroyed: Qt itself takes
+// no notice of its own window destroyed by another client.
+class DestroyWatch : public QObject, public QAbstractNativeEventFilter
+{
+public:
+    DestroyWatch(QWidget *window, std::function<void()> destroyed)
+        : QObject(window), m_id(xcb_window_t(window->winId())), m_destroyed(std::move(destroyed))
+    {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~DestroyWatch() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (m_told || type != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & 0x7f) != XCB_DESTROY_NOTIFY
+            || reinterpret_cast<const xcb_destroy_notify_event_t *>(event)->window != m_id)
+            return false;
+        m_told = true;
+        // Not from inside Qt's handling of the event.
+        QMetaObject::invokeMethod(this, [this] { m_destroyed(); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    const xcb_window_t m_id;
+    const std::function<void()> m_destroyed;
+    bool m_told = false;
+};
+
+} // namespace
+
+void WatchNativeWindowDestroyed(QWidget *window, std::function<void()> destroyed)
+{
+    if (!X11::connection() || !window || !window->testAttribute(Qt::WA_WState_Created))
+        return;
+    new DestroyWatch(window, std::move(destroyed));
 }

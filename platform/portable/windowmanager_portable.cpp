@@ -7,3 +7,5 @@ bool ActivateForUser(QWidget *)
 {
     return false;
 }
+
+void WatchNativeWindowDestroyed(QWidget *, std::function<void()>) {}

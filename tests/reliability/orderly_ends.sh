@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Orderly ends under load: a memo of some megabytes autosaves every second while text is typed;
 # then each way to end the program (the exit button, Alt+F4, the tray menu's exit, SIGTERM,
-# SIGINT, SIGHUP, a second signal during the shutdown, the end of the desktop session) leaves
+# SIGINT, SIGHUP, a second signal during the shutdown, the end of the desktop session, another
+# program destroying its window) leaves
 # the last typed text in memo.txt, one whole earlier text in backup.txt, and nothing else in
 # the folder. (tests/e2e/memo_autosave.sh checks the same ends on a small memo without ticks.)
 # SESSIONEND_BIN is the test session manager (sessionend.cpp); without it that end is skipped.
@@ -59,6 +60,7 @@ end_under_load() {
       ;;
     TERM | INT | HUP) e2e_input_handled && kill -s "$how" "$MEMO_PID" ;;
     TERM-then-INT) e2e_input_handled && kill -TERM "$MEMO_PID" && kill -INT "$MEMO_PID" ;;
+    destroyed) e2e_input_handled && xdotool windowclose "$MEMO_WIN" ;;
     session)
       e2e_input_handled
       echo save >&"${SM[1]}"
@@ -79,7 +81,7 @@ end_under_load() {
   rm -rf "$memo"
 }
 
-for how in button alt-f4 tray TERM INT HUP TERM-then-INT session; do
+for how in button alt-f4 tray TERM INT HUP TERM-then-INT destroyed session; do
   if [ "$how" = session ] && [ ! -x "${SESSIONEND_BIN:-}" ]; then
     echo "# skipped: the session's end (no test session manager; it needs libsm-dev)"
     continue
