@@ -5,8 +5,20 @@
 #include "programfolder.h"
 
 #include <QMessageBox>
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
 
 namespace {
+
+// A path as the program forms it holds the folder's delimiter twice (the folder ends with one,
+// the name brings its own); the file system reads it as one, and so should the user.
+QString Shown(const QString &text)
+{
+    QString shown = ReadableFileNames(text);
+    shown.replace(u"//"_s, u"/"_s);
+    return shown;
+}
 
 void showReport(const QString &message, const QString &note)
 {
@@ -14,14 +26,14 @@ void showReport(const QString &message, const QString &note)
     // Without the window system there is no screen to open it on.
     const bool noBox = TApplication::EndRequested() || TApplication::DisplayLost();
     if (noBox)
-        qWarning("velmora: %s", qUtf8Printable(ReadableFileNames(message)));
+        qWarning("velmora: %s", qUtf8Printable(Shown(message)));
     if (!note.isEmpty())
-        qWarning("velmora: %s", qUtf8Printable(ReadableFileNames(note)));
+        qWarning("velmora: %s", qUtf8Printable(Shown(note)));
     if (noBox)
         return;
-    QMessageBox box(QMessageBox::Critical, TApplication::Title,
-                    ErrorReportText(ReadableFileNames(message)), QMessageBox::Ok);
-    box.setInformativeText(ReadableFileNames(note));
+    QMessageBox box(QMessageBox::Critical, TApplication::Title, ErrorReportText(Shown(message)),
+                    QMessageBox::Ok);
+    box.setInformativeText(Shown(note));
     box.exec();
 }
 
@@ -35,7 +47,13 @@ void ShowErrorReport(const QString &message)
 void ShowErrorReport(const EPlatformError &error, const QString &note)
 {
     if (!error.reason().isEmpty())
-        qWarning("velmora: %s (%s)", qUtf8Printable(ReadableFileNames(error.message())),
-                 qUtf8Printable(ReadableFileNames(error.reason())));
-    showReport(error.message(), note);
+        qWarning("velmora: %s (%s)", qUtf8Printable(Shown(error.message())),
+                 qUtf8Printable(Shown(error.reason())));
+    // The system's reason goes under the report's own words, before any note.
+    QStringList under;
+    if (!error.reason().isEmpty())
+        under << error.reason();
+    if (!note.isEmpty())
+        under << note;
+    showReport(error.message(), under.join(u"\n"_s));
 }

@@ -154,10 +154,11 @@ void TestFullDisk::saveThatCannotFitIsReportedAndRetried_data()
     QTest::addColumn<QString>("report");
 
     QTest::newRow("no space left") << int(DiskFiller::Space)
-                                   << u"Zendory: ストリームへの書き込みエラー."_s;
+                                   << u"Zendory: ストリームへの書き込みエラー. | No space left on device"_s;
     QTest::newRow("no file entry left")
         << int(DiskFiller::FileEntries)
-        << u"Zendory: ファイル "_s + reportedMemoPath() + u" を作成できません."_s;
+        << u"Zendory: ファイル "_s + reportedMemoPath()
+               + u" を作成できません. | No space left on device"_s;
 }
 
 void TestFullDisk::saveThatCannotFitIsReportedAndRetried()

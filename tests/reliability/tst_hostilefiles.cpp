@@ -218,7 +218,8 @@ void TestHostileFiles::readOnlyFolder()
         QVERIFY(tick(*m_form));
         QVERIFY(tick(*m_form));
     }
-    const QString report = u"Zendory: ファイル "_s + home + u"//memo.txt を作成できません."_s;
+    const QString report =
+        u"Zendory: ファイル "_s + home + u"/memo.txt を作成できません. | Permission denied"_s;
     QCOMPARE(reports.seen, QStringList(2, report));
     QCOMPARE(readBytes(memoPath()), QByteArray("old"));
     QCOMPARE(readBytes(backupPath()), QByteArray("older"));

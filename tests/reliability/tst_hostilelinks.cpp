@@ -154,7 +154,7 @@ void TestHostileLinks::notARegularFile()
 
     // The tick's report, then the exit save's, which also says where the text was kept.
     QCOMPARE(reports.seen.size(), 2);
-    QCOMPARE(reports.seen[0], cannotCreateMemo());
+    QCOMPARE(reports.seen[0], cannotCreateMemo() + u" | is not a regular file"_s);
     QVERIFY2(reports.seen[1].startsWith(cannotCreateMemo() + u" | "_s),
              qPrintable(reports.seen[1]));
     struct stat after = {};

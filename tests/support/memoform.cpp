@@ -65,7 +65,7 @@ QString MemoFormFixture::settingsPath()
 
 QString MemoFormFixture::reportedMemoPath()
 {
-    return HomeSandbox::folder() + u"//memo.txt"_s;
+    return HomeSandbox::folder() + u"/memo.txt"_s;
 }
 
 namespace MemoForm {

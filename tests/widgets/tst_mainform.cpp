@@ -318,14 +318,16 @@ void TestMainForm::timerInterval()
 void TestMainForm::unwritableSettingsFileReported_data()
 {
     QTest::addColumn<bool>("folder"); // a folder named setting.ini, else a read-only file
+    QTest::addColumn<QString>("reason"); // the system's, under the report's own words
 
-    QTest::newRow("read-only file") << false;
-    QTest::newRow("folder named setting.ini") << true;
+    QTest::newRow("read-only file") << false << u"is read-only"_s;
+    QTest::newRow("folder named setting.ini") << true << u"cannot be read"_s;
 }
 
 void TestMainForm::unwritableSettingsFileReported()
 {
     QFETCH(bool, folder);
+    QFETCH(QString, reason);
 
     const QByteArray old("[Setting]\r\nLEFT=10\r\nTOP=20\r\nW=300\r\nH=200\r\n");
     if (folder) {
@@ -339,7 +341,8 @@ void TestMainForm::unwritableSettingsFileReported()
         ErrorReports reports;
         m_form = std::make_unique<TMainForm>();
         // One error box, captioned with the program's title.
-        QCOMPARE(reports.seen, QStringList{u"Zendory: "_s + settingsPath() + u" に書き込めません."_s});
+        QCOMPARE(reports.seen, QStringList{u"Zendory: "_s + settingsPath() + u" に書き込めません. | "_s
+                                           + reason});
     }
 
     TMainForm &form = *m_form;

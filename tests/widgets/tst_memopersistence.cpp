@@ -245,7 +245,8 @@ void TestMemoPersistence::failedTickSaveIsReportedAndRetried()
     createForm();
     keyClicksAtEnd(m_form->Memo, u"x"_s);
 
-    const QString report = u"Zendory: ファイル "_s + reportedMemoPath() + u" を作成できません."_s;
+    const QString report =
+        u"Zendory: ファイル "_s + reportedMemoPath() + u" を作成できません. | is read-only"_s;
     QVERIFY(tick(*m_form));
     QCOMPARE(reports.seen, QStringList{report});
     QCOMPARE(LastSavedText.Text(), u"old"_s);
@@ -345,11 +346,12 @@ void TestMemoPersistence::folderNamedMemoTxt()
     keyClicksAtEnd(m_form->Memo, u"x"_s);
     QVERIFY(tick(*m_form));
     m_form.reset();
-    const QString report = u"Zendory: ファイル "_s + reportedMemoPath() + u" を作成できません."_s;
+    const QString report =
+        u"Zendory: ファイル "_s + reportedMemoPath() + u" を作成できません. | is a folder"_s;
     // The tick's report, then the exit save's, which also says where the text was kept.
     QCOMPARE(reports.seen.size(), 2);
     QCOMPARE(reports.seen[0], report);
-    QVERIFY2(reports.seen[1].startsWith(report + u" | 保存できなかったメモの内容を"_s),
+    QVERIFY2(reports.seen[1].startsWith(report + u"\n保存できなかったメモの内容を"_s),
              qPrintable(reports.seen[1]));
     QVERIFY(QFileInfo(memoPath()).isDir());
     QVERIFY(!QFileInfo::exists(backupPath()));
@@ -384,7 +386,7 @@ void TestMemoPersistence::failedExitSaveStillShutsDown()
     QCOMPARE(unsaved.size(), 1);
     QCOMPARE(readBytes(kept.filePath(unsaved.first())), QByteArray("oldx"));
     QCOMPARE(reports.seen, QStringList{u"Zendory: ファイル "_s + reportedMemoPath()
-                                         + u" を作成できません. | "_s
+                                         + u" を作成できません. | is read-only\n"_s
                                          + u"保存できなかったメモの内容を次のファイルに残しました:\n"_s
                                          + kept.filePath(unsaved.first())});
     QCOMPARE(readBytes(memoPath()), QByteArray("old"));
@@ -429,7 +431,8 @@ void TestMemoPersistence::unreadableMemoIsNeverWritten()
         createForm();
     }
     QCOMPARE(reports.seen,
-             QStringList{u"Zendory: ファイル "_s + reportedMemoPath() + u" は開けません."_s});
+             QStringList{u"Zendory: ファイル "_s + reportedMemoPath() + u" は開けません. | "_s
+                         + QCoreApplication::translate("QIODevice", "Permission denied")});
     QVERIFY(m_form->Memo->toPlainText().startsWith(u"======================\n      Velmora"_s));
     QCOMPARE(LastSavedText.Text(), QString());
     QVERIFY(!tick(*m_form));
