@@ -107,13 +107,6 @@ void TDragButton::hideEvent(QHideEvent *event)
     QFrame::hideEvent(event);
 }
 
-bool TDragButton::event(QEvent *event)
-{
-    if (event->type() == QEvent::UngrabMouse || event->type() == QEvent::WindowDeactivate)
-        EndLostPress();
-    return QFrame::event(event);
-}
-
 void TDragButton::EndLostPress()
 {
     if (!m_heldButtons)

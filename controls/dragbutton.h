@@ -8,9 +8,10 @@
 // in its own coordinates; while a button is held Qt's implicit grab sends moves and the release
 // here even outside it, so positions may be negative or beyond its size. Every button is
 // reported alike, and the handle shows no context menu (nor lets its parent show one), so a
-// right press is a press like any other. A press whose release never comes (the grab taken
-// away, the handle hidden, its window deactivated, or a move arriving with no button held) is
-// ended by a MouseUp all the same. It never takes the keyboard focus.
+// right press is a press like any other. Losing the focus, the activation or the grab while
+// the button is held changes nothing: only the release ends the press. One whose release never
+// comes (the handle hidden, or a move arriving with no button held) is ended by a MouseUp all
+// the same. It never takes the keyboard focus.
 class TDragButton : public QFrame
 {
     Q_OBJECT
@@ -40,7 +41,6 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void hideEvent(QHideEvent *event) override;
-    bool event(QEvent *event) override;
 
 private:
     // Reports the end of the press under way, if any, whose release will not arrive.

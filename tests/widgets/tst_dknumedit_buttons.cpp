@@ -76,6 +76,7 @@ private slots:
     void handleOpensNoContextMenu();
     void pressWithoutReleaseEndsTheDrag_data();
     void pressWithoutReleaseEndsTheDrag();
+    void dragGoesOnWhileTheButtonIsHeld();
     void arrowsStepByOne();
     void releaseOffAnArrowAddsNothing();
     void holdingAnArrowRepeats();
@@ -409,8 +410,6 @@ void TestDKNumEditButtons::pressWithoutReleaseEndsTheDrag_data()
     QTest::addColumn<QString>("ending");
 
     QTest::newRow("a move with no button held") << u"move"_s;
-    QTest::newRow("the grab taken away") << u"ungrab"_s;
-    QTest::newRow("the window deactivated") << u"deactivate"_s;
     QTest::newRow("the field hidden") << u"hide"_s;
 }
 
@@ -427,17 +426,10 @@ void TestDKNumEditButtons::pressWithoutReleaseEndsTheDrag()
     moveHandle(handleStart + QPoint(0, -2));
     QCOMPARE(edit->Value(), 502);
 
-    if (ending == u"move") {
+    if (ending == u"move")
         sendMoveWithNoButton(handleStart + QPoint(0, -20));
-    } else if (ending == u"ungrab") {
-        QEvent ungrab(QEvent::UngrabMouse);
-        QApplication::sendEvent(handle, &ungrab);
-    } else if (ending == u"deactivate") {
-        QEvent deactivate(QEvent::WindowDeactivate);
-        QApplication::sendEvent(window.get(), &deactivate);
-    } else {
+    else
         edit->hide();
-    }
     QCOMPARE(handle->Caption(), IdleMark);
     QCOMPARE(handle->CaptionColor(), QColor(Qt::black));
     sendMoveWithNoButton(handleStart + QPoint(0, -30));
@@ -446,6 +438,29 @@ void TestDKNumEditButtons::pressWithoutReleaseEndsTheDrag()
 
     // QTest still holds the right button: let it go for the tests that follow.
     QTest::mouseRelease(other, Qt::RightButton);
+}
+
+// Another window activated, or the grab taken, while the button is held: the drag goes on with
+// the moves that still come, and only the release on the handle ends it.
+void TestDKNumEditButtons::dragGoesOnWhileTheButtonIsHeld()
+{
+    edit->setMinValue(0);
+    edit->setMaxValue(1000);
+    edit->setValue(500);
+
+    QTest::mousePress(handle, Qt::LeftButton, {}, handleStart);
+    moveHandle(handleStart + QPoint(0, -2));
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QApplication::sendEvent(window.get(), &deactivate);
+    QEvent ungrab(QEvent::UngrabMouse);
+    QApplication::sendEvent(handle, &ungrab);
+    QVERIFY(handle->Caption() != IdleMark);
+    moveHandle(handleStart + QPoint(0, -10));
+    QCOMPARE(edit->Value(), 510);
+    releaseHandle(handleStart + QPoint(0, -10));
+    QCOMPARE(handle->Caption(), IdleMark);
+    sendMoveWithNoButton(handleStart + QPoint(0, -30));
+    QCOMPARE(edit->Value(), 510);
 }
 
 void TestDKNumEditButtons::arrowsStepByOne()
