@@ -1,5 +1,7 @@
 #include "dragbutton.h"
 
+#include "numeditlogic.h"
+
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -66,7 +68,7 @@ void TDragButton::paintEvent(QPaintEvent *event)
 {
     QFrame::paintEvent(event);
     QPainter painter(this);
-    painter.setPen(m_captionColor);
+    painter.setPen(InkOn(m_captionColor, palette().color(QPalette::Button)));
     painter.drawText(contentsRect(), Qt::AlignCenter, m_caption);
 }
 

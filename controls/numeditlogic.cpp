@@ -1,6 +1,7 @@
 #include "numeditlogic.h"
 
 #include <cstdint>
+#include <cstdlib>
 
 int ClampToRange(int value, int min, int max)
 {
@@ -41,6 +42,16 @@ bool IsAllowedNumChar(QChar key, int selStart, bool enabled)
     if (!enabled && allowed && (code >= 32 || code == 8))
         allowed = false;
     return allowed;
+}
+
+QColor InkOn(const QColor &ink, const QColor &face)
+{
+    // Lightness apart by at least a quarter of its range: black on a face of 64 or more, and
+    // red (127) on every face but a mid grey.
+    constexpr int Apart = 64;
+    if (std::abs(ink.lightness() - face.lightness()) >= Apart)
+        return ink;
+    return face.lightness() < 128 ? QColor(Qt::white) : QColor(Qt::black);
 }
 
 int DragMultiplier(bool shift, bool alt)

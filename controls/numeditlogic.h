@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QChar>
+#include <QColor>
 
 // The numeric field's arithmetic and character filter, free of widgets.
 
@@ -15,6 +16,11 @@ int WrapMul(int a, int b);
 // than carriage return; a sign when the selection starts at 0 (whatever the text holds). A
 // disabled field refuses printable characters and backspace even then.
 bool IsAllowedNumChar(QChar key, int selStart, bool enabled);
+
+// The colour to draw `ink` with on a button face of `face`: `ink` itself where it stands out
+// (black on the light faces of the usual palettes), else white on a dark face, black on a light
+// one, so that the same shapes can be seen on a dark palette.
+QColor InkOn(const QColor &ink, const QColor &face);
 
 // The drag multiplier: 10 with Shift, times 100 with Alt (so 1, 10, 100 or 1000).
 int DragMultiplier(bool shift, bool alt);

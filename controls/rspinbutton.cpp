@@ -1,5 +1,7 @@
 #include "rspinbutton.h"
 
+#include "numeditlogic.h"
+
 #include <QMouseEvent>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -37,9 +39,16 @@ void TArrowButton::paintEvent(QPaintEvent *)
     painter.drawPrimitive(QStyle::PE_PanelButtonBevel, option);
     if (m_glyph.isNull())
         return;
-    const QPixmap glyph = isEnabled()
+    QPixmap glyph = isEnabled()
         ? m_glyph
         : style()->generatedIconPixmap(QIcon::Disabled, m_glyph, &option);
+    // The black glyph, drawn in the ink that shows on this face (white on a dark palette's).
+    if (const QColor ink = InkOn(Qt::black, palette().color(QPalette::Button));
+        isEnabled() && ink != Qt::black) {
+        QPainter tint(&glyph);
+        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        tint.fillRect(glyph.rect(), ink);
+    }
     QPoint topLeft((width() - glyph.width()) / 2, (height() - glyph.height()) / 2);
     if (isDown())
         topLeft += QPoint(1, 1);

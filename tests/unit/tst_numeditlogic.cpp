@@ -20,6 +20,8 @@ private slots:
     void wrapArithmetic();
     void filter_data();
     void filter();
+    void inkOnAFace_data();
+    void inkOnAFace();
     void dragValue_data();
     void dragValue();
     void dragMultiplier();
@@ -110,6 +112,34 @@ void TestNumEditLogic::filter()
     QFETCH(bool, enabled);
     QFETCH(bool, allowed);
     QCOMPARE(IsAllowedNumChar(key, selStart, enabled), allowed);
+}
+
+// The glyphs' and marks' colours where they stand out; on a face too close to them, white on a
+// dark one and black on a light one.
+void TestNumEditLogic::inkOnAFace_data()
+{
+    QTest::addColumn<QColor>("ink");
+    QTest::addColumn<QColor>("face");
+    QTest::addColumn<QColor>("drawn");
+
+    QTest::newRow("black on the usual light face") << QColor(Qt::black) << QColor(0xF0, 0xF0, 0xF0)
+                                                   << QColor(Qt::black);
+    QTest::newRow("black on a mid grey") << QColor(Qt::black) << QColor(0x80, 0x80, 0x80)
+                                         << QColor(Qt::black);
+    QTest::newRow("black on a dark face") << QColor(Qt::black) << QColor(0x35, 0x35, 0x35)
+                                          << QColor(Qt::white);
+    QTest::newRow("red on a dark face") << QColor(Qt::red) << QColor(0x35, 0x35, 0x35)
+                                        << QColor(Qt::red);
+    QTest::newRow("red on a face of its own lightness")
+        << QColor(Qt::red) << QColor(0x80, 0x80, 0x80) << QColor(Qt::black);
+    QTest::newRow("white on white") << QColor(Qt::white) << QColor(Qt::white) << QColor(Qt::black);
+}
+
+void TestNumEditLogic::inkOnAFace()
+{
+    QFETCH(QColor, ink);
+    QFETCH(QColor, face);
+    QTEST(InkOn(ink, face), "drawn");
 }
 
 void TestNumEditLogic::dragValue_data()

@@ -77,6 +77,7 @@ private slots:
     void pressWithoutReleaseEndsTheDrag_data();
     void pressWithoutReleaseEndsTheDrag();
     void dragGoesOnWhileTheButtonIsHeld();
+    void marksShowOnADarkFace();
     void arrowsStepByOne();
     void releaseOffAnArrowAddsNothing();
     void holdingAnArrowRepeats();
@@ -461,6 +462,39 @@ void TestDKNumEditButtons::dragGoesOnWhileTheButtonIsHeld()
     QCOMPARE(handle->Caption(), IdleMark);
     sendMoveWithNoButton(handleStart + QPoint(0, -30));
     QCOMPARE(edit->Value(), 510);
+}
+
+// On a dark palette's button face the arrows and the idle mark are drawn light, the same shapes;
+// on the usual light face they stay black.
+void TestDKNumEditButtons::marksShowOnADarkFace()
+{
+    // Inside the bevel: the lightest and the darkest pixel.
+    const auto inks = [](QWidget *button) {
+        const QImage image = button->grab().toImage();
+        int lightest = 0, darkest = 255;
+        for (int y = 3; y < image.height() - 3; ++y) {
+            for (int x = 3; x < image.width() - 3; ++x) {
+                const int lightness = QColor(image.pixel(x, y)).lightness();
+                lightest = std::max(lightest, lightness);
+                darkest = std::min(darkest, lightness);
+            }
+        }
+        return std::pair{lightest, darkest};
+    };
+    // A handle large enough for its mark to be drawn solid, in the idle mark's colour.
+    TDragButton mark(window.get());
+    mark.resize(40, 40);
+    mark.setCaption(IdleMark);
+    mark.setCaptionColor(Qt::black);
+    mark.setCaptionPointSize(24);
+    const QList<QWidget *> buttons{spin->UpButton(), &mark};
+    for (QWidget *button : buttons)
+        QVERIFY2(inks(button).second < 60, button->metaObject()->className());
+    QPalette dark = window->palette();
+    dark.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+    window->setPalette(dark);
+    for (QWidget *button : buttons)
+        QVERIFY2(inks(button).first > 200, button->metaObject()->className());
 }
 
 void TestDKNumEditButtons::arrowsStepByOne()
