@@ -63,7 +63,8 @@ std::optional<int> RunCommandLine(int &argc, char **argv)
         ignored += argv[i];
     }
     if (!ignored.empty())
-        std::fprintf(stderr, "velmora: the memo reads no arguments; ignored: %s\n", ignored.c_str());
+        std::fprintf(stderr, "velmora: the memo reads no arguments; ignored: %s\n",
+                     ignored.c_str());
     argc = kept;
     argv[argc] = nullptr;
     return std::nullopt;

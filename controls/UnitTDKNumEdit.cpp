@@ -212,9 +212,10 @@ bool TDKNumEdit::PassCharacters(QKeyEvent *event)
 }
 
 // An input method's committed text passes the same filter as typed keys, character by
-// character: the full-width digits a Japanese input method commits are refused, each with the
-// commit's one beep, as typed ones are. The composition is shown at the caret, where it replaces the selection as
-// typing would; should none of it be let in when it ends, the text it replaced comes back.
+// character: the full-width digits a Japanese input method commits are refused as typed ones
+// are, with one beep for the commit. The composition is shown at the caret, where it replaces
+// the selection as typing would; should none of it be let in when it ends, the text it
+// replaced comes back.
 void TDKNumEdit::inputMethodEvent(QInputMethodEvent *event)
 {
     const QString preedit = event->preeditString();

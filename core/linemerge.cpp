@@ -279,8 +279,9 @@ private:
         // typed here.
         const bool typingLast =
             firstEnd > start && Unended(m_out[firstEnd - 1])
-            && std::none_of(added.begin(), added.end(),
-                            [this](const OutLine &line) { return line.from == From::Mine && Unended(line); });
+            && std::none_of(added.begin(), added.end(), [this](const OutLine &line) {
+                   return line.from == From::Mine && Unended(line);
+               });
         m_out.insert(m_out.begin() + qsizetype(typingLast ? firstEnd - 1 : firstEnd),
                      added.begin(), added.end());
     }

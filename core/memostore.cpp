@@ -29,7 +29,8 @@ namespace {
 QString Brief(const QString &text)
 {
     const QStringList lines = text.split(u'\n');
-    return u"%1 lines %2"_s.arg(lines.size()).arg(lines.mid(std::max<qsizetype>(0, lines.size() - 200)).join(u'|'));
+    const QStringList last = lines.mid(std::max<qsizetype>(0, lines.size() - 200));
+    return u"%1 lines %2"_s.arg(lines.size()).arg(last.join(u'|'));
 }
 
 // A burst of changes from elsewhere is told once it has been quiet this long, and notices
@@ -228,7 +229,8 @@ void TMemoStore::MergeIn(const MemoBase &theirs, Source source, bool useGenerati
     // Lines this machine had only just before their text was written may never have reached
     // that machine: they are this side's, not lines it deleted.
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    const qint64 written = theirs.stamp.exists ? std::min(now, theirs.stamp.mtimeNs / 1'000'000) : now;
+    const qint64 written =
+        theirs.stamp.exists ? std::min(now, theirs.stamp.mtimeNs / 1'000'000) : now;
     const QString ancestor = m_recent.WithoutUnseen(
         AncestorOf(mine, theirs.text, source, useGenerations), theirs.text, written);
     // Where both sides added or changed lines at one place, the text memo.txt holds comes

@@ -24,7 +24,8 @@ void TRecentLines::Note(QStringView before, QStringView after, qint64 atMs)
         return;
     head = head == 0 ? 0 : after.lastIndexOf(u'\n', head - 1) + 1;
     qsizetype tail = 0;
-    while (tail < shorter - head && before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
+    while (tail < shorter - head
+           && before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
         ++tail;
     // Back to a line's end: the suffix then starts with a line break, or is empty.
     while (tail > 0 && after[after.size() - tail] != u'\n')
