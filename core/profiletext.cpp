@@ -28,20 +28,25 @@ bool sameName(QByteArrayView a, QByteArrayView b)
 struct Line
 {
     qsizetype begin;
-    qsizetype textEnd; // before CR LF or LF
+    qsizetype textEnd; // before CR LF, LF or a lone CR
     qsizetype next;
 };
 
+// The file's lines, as Windows' profile reader takes them: a line ends at CR LF, at LF, or at a
+// lone CR (a file saved by an old Mac editor), and a UTF-8 byte-order mark before the first
+// is no part of it.
 QList<Line> splitLines(QByteArrayView content)
 {
     QList<Line> lines;
-    qsizetype pos = 0;
+    qsizetype pos = content.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     while (pos < content.size()) {
-        qsizetype lf = content.indexOf('\n', pos);
-        const qsizetype next = lf < 0 ? content.size() : lf + 1;
-        qsizetype end = lf < 0 ? content.size() : lf;
-        if (end > pos && content[end - 1] == '\r')
-            --end;
+        qsizetype end = pos;
+        while (end < content.size() && content[end] != '\n' && content[end] != '\r')
+            ++end;
+        qsizetype next = end;
+        if (next < content.size())
+            next += content[next] == '\r' && next + 1 < content.size() && content[next + 1] == '\n'
+                ? 2 : 1;
         lines.append({pos, end, next});
         pos = next;
     }

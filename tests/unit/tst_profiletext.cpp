@@ -96,6 +96,14 @@ void TestProfileText::lookup_data()
 
     QTest::newRow("empty file") << QByteArray() << QByteArray("Setting") << QByteArray("TOP")
                                 << missing;
+    // As Windows' profile reader takes them: lines ended by a lone CR, and a UTF-8 mark before
+    // the first section.
+    QTest::newRow("lone CR line ends") << QByteArray("[Setting]\rW=1\rTOP=16\r[BG]\rTOP=3\r")
+                                       << QByteArray("Setting") << QByteArray("TOP")
+                                       << std::optional(QByteArray("16"));
+    QTest::newRow("a byte-order mark before the first section")
+        << QByteArray("\xEF\xBB\xBF[Setting]\r\nTOP=16\r\n") << QByteArray("Setting")
+        << QByteArray("TOP") << std::optional(QByteArray("16"));
     // A '[' without its ']' opens no section: the keys below it stay in the section above.
     QTest::newRow("unclosed bracket is no section")
         << QByteArray("[Setting]\r\nTOP=1\r\n[BG\r\nR=5\r\n") << QByteArray("BG")
@@ -161,6 +169,12 @@ void TestProfileText::update_data()
     QTest::newRow("key appended to a last line ending in a lone CR")
         << QByteArray("[A]\r\nX=1\r") << QByteArray("A") << QByteArray("Y") << QByteArray("2")
         << QByteArray("[A]\r\nX=1\r\nY=2\r\n");
+    QTest::newRow("in place in a file of lone CRs")
+        << QByteArray("[A]\rX=1\rY=2\r") << QByteArray("A") << QByteArray("X")
+        << QByteArray("5") << QByteArray("[A]\rX=5\rY=2\r");
+    QTest::newRow("in place after a byte-order mark, which stays")
+        << QByteArray("\xEF\xBB\xBF[A]\r\nX=1\r\n") << QByteArray("A") << QByteArray("X")
+        << QByteArray("5") << QByteArray("\xEF\xBB\xBF[A]\r\nX=5\r\n");
     QTest::newRow("section appended to the file")
         << QByteArray("[A]\r\nX=1\r\n") << QByteArray("B") << QByteArray("Y") << QByteArray("2")
         << QByteArray("[A]\r\nX=1\r\n[B]\r\nY=2\r\n");
