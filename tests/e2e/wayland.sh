@@ -2,10 +2,11 @@
 # The memo on a Wayland session: headless sway with Xwayland, waybar as the panel (its
 # StatusNotifierItem tray and its window list) on a private session bus. The memo runs through
 # Xwayland by itself, stands at its settings' place and size with sway's rules from the
-# README, and its tray icon is a StatusNotifierItem whose menu the
-# panel shows; a panel that starts after the memo, or restarts, still gets the icon. Natively
-# on Wayland it says what it cannot do, and its tray works the same. When sway exits, the memo
-# keeps what was typed, natively on Wayland as through Xwayland.
+# README, and its tray icon is a StatusNotifierItem whose menu the panel shows; a tray click or
+# a second start brings it in front of a floating window that covers it; a panel that starts
+# after the memo, or restarts, still gets the icon. Natively on Wayland it says what it cannot
+# do, and its tray works the same. When sway exits, the memo keeps what was typed, natively on
+# Wayland as through Xwayland.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/wayland_lib.sh"
 
@@ -52,6 +53,28 @@ check "... and is on the window list, which shows windows" wait_for 10 eval '! w
 wl_run python3 "$WL_CLIENT" activate
 check "Activate brings the memo to the front" wait_for 10 wl_focused_is Zendory
 
+# --- A floating window over the memo: a tray click, and a second start from the memo's folder,
+# bring the memo in front of it, not only give it the keyboard (sway draws a floating window
+# that has the keyboard under another all the same).
+# covered_checks PREFIX DIR [ENV-ARG...]: so for the memo from DIR, whose second start has these
+# changes to its environment; PREFIX begins each check's name.
+covered_checks() {
+  local prefix=$1 dir=$2
+  check "${prefix}a floating window covers the memo" wl_cover_start
+  wl_run python3 "$WL_CLIENT" activate
+  check "${prefix}Activate brings the memo in front of it" \
+    wait_for 10 eval 'wl_focused_is Zendory && wl_on_top Zendory'
+  wl_run swaymsg '[instance="^covering$"] focus' >/dev/null
+  check "${prefix}the floating window is in front again" \
+    wait_for 10 eval 'wl_focused_is covering && wl_on_top covering'
+  (cd "$dir" && wl_as env "${@:3}" ./velmora >>"$dir/second.log" 2>&1)
+  check "${prefix}a second start ends at once" test $? = 0
+  check "${prefix}... and brings the memo in front of the floating window" \
+    wait_for 10 eval 'wl_focused_is Zendory && wl_on_top Zendory'
+  check "${prefix}... which is gone then" wl_cover_stop
+}
+covered_checks "" "$memo"
+
 # --- The panel restarts: the icon comes back.
 wl_panel_stop
 wl_panel_start || exit 1
@@ -96,6 +119,9 @@ check "... another window takes the focus" wait_for 10 wl_focused_is xmessage
 check "... Activate with an activation token brings the memo to the front" \
   eval 'wl_run python3 "$WL_CLIENT" activate "$(wl_run "$WL_XDGTOKEN")" && wait_for 10 wl_focused_is Zendory'
 kill "$OTHER_PID"; OTHER_PID=
+# Natively the panel's click (waybar hands over no activation token) and a second start bring
+# the memo in front of a floating window, as through Xwayland.
+covered_checks "... natively: " "$native" QT_QPA_PLATFORM=wayland
 wl_run python3 "$WL_CLIENT" click '終了(_E)'
 check "... and ends from there" e2e_memo_wait_exit 10
 

@@ -7,6 +7,7 @@
 #   wl_panel_stop            ends waybar
 #   wl_memo_start DIR        the memo from DIR, as a user starts it (DISPLAY and WAYLAND_DISPLAY)
 #   wl_as CMD...             runs CMD as the session's user, in the session
+#   wl_cover_start           a floating X11 window (instance "covering") over the memo
 # WL_CLIENT (the panel's D-Bus side, sni_client.py) and WL_XDGTOKEN (XDGTOKEN_BIN) are copies
 # in the session's folder: the user may not reach the tree they come from (a clone in a folder
 # of root's own, mode 0700).
@@ -28,6 +29,7 @@ chmod 755 "$E2E_WORK"
 chmod 700 "$WL_WORK/runtime"
 chown -R "$WL_USER:" "$WL_WORK"
 WL_BUS=
+COVER_PID=
 WL_SWAYSOCK=
 WL_DISPLAY=
 
@@ -46,6 +48,7 @@ wl_run() { (wl_as "$@"); }
 wl_cleanup() {
   local i
   [ -n "$MEMO_PID" ] && kill "$MEMO_PID" 2>/dev/null && wait_for 5 memo_gone
+  [ -n "$COVER_PID" ] && kill "$COVER_PID" 2>/dev/null
   for ((i = ${#WL_PIDS[@]} - 1; i >= 0; i--)); do kill "${WL_PIDS[i]}" 2>/dev/null; done
   MEMO_PID=
   e2e_cleanup
@@ -58,6 +61,9 @@ xwayland enable
 output HEADLESS-1 resolution 1280x800 position 0 0
 # What the README asks of a sway user for the memo.
 $(sed -n '/^# sway-rules-begin/,/^# sway-rules-end/p' "$E2E_DIR/../../README.md" | grep -v '^#')
+# The test's own floating window, over the memo's place.
+for_window [instance="^covering$"] floating enable
+for_window [instance="^covering$"] move position 420 170
 exec sh -c 'echo \$DISPLAY > $WL_WORK/display'
 CONF
   (wl_as dbus-daemon --session --fork --nopidfile --print-address=3 --print-pid=4 \
@@ -136,6 +142,35 @@ wl_tree_memo() {
 wl_memo_rect_is() {
   wl_tree | awk -F'\t' -v want="$1 $2 $3 $4" '$1 == "Zendory" && $2" "$3" "$4" "$5 == want && $6 == "none" && $9 == "True" {ok = 1} END {exit !ok}'
 }
+# wl_on_top NAME: NAME is the topmost of the floating windows of its workspace (sway draws a
+# workspace's floating_nodes in their order, the last on top).
+wl_on_top() {
+  wl_run swaymsg -t get_tree | python3 -c '
+import json, sys
+def walk(n):
+    if n.get("type") == "workspace":
+        names = [c.get("name") for c in n.get("floating_nodes", [])]
+        if sys.argv[1] in names:
+            sys.exit(0 if names[-1] == sys.argv[1] else 1)
+    for c in n.get("nodes", []):
+        walk(c)
+walk(json.load(sys.stdin))
+sys.exit(1)' "$1"
+}
+
+# wl_cover_start: a floating window over the memo, which takes the keyboard and lies on top;
+# COVER_PID is its PID.
+wl_cover_start() {
+  wl_as xmessage -name covering 'a covering window' &
+  COVER_PID=$!
+  wait_for 10 eval 'wl_focused_is covering && wl_on_top covering'
+}
+wl_cover_stop() {
+  kill "$COVER_PID" 2>/dev/null && wait "$COVER_PID" 2>/dev/null
+  COVER_PID=
+  wait_for 10 eval '! wl_tree_has covering'
+}
+
 wl_focused_is() { wl_tree | awk -F'\t' -v name="$1" '$7 == "True" && $1 == name {ok = 1} END {exit !ok}'; }
 
 # wl_plain X Y W H: each row of the screen's pixels in that rectangle is of one colour.
