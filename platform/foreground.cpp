@@ -12,6 +12,10 @@ void BringToFront(QWidget *window)
     if (window->windowState() & Qt::WindowMinimized)
         window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->raise();
+    // A compositor that raises a window only at its own command (sway) is asked that way;
+    // the window then has the keyboard too, and an activation request would only repeat it.
+    if (RaiseThroughCompositor(window))
+        return;
     if (!ActivateForUser(window))
         window->activateWindow();
 }

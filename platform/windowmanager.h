@@ -24,3 +24,11 @@ bool ActivateForUser(QWidget *window);
 // window's native window (xdotool windowclose, a killing tool): the program then has no window
 // left to be reached by. A no-op where not supported.
 void WatchNativeWindowDestroyed(QWidget *window, std::function<void()> destroyed);
+
+// Puts a mapped window in front of the others and gives it the keyboard by asking the
+// compositor itself, through its command socket, as the user's own commands do: sway (before
+// 1.9) gives a window that asks to be activated the keyboard but leaves it under the floating
+// windows over it, and does nothing with a client's requests to restack (X11's configure
+// request, EWMH's _NET_RESTACK_WINDOW), nor with xdg-activation beyond the keyboard. False
+// where there is no such compositor, or it does not know the window.
+bool RaiseThroughCompositor(QWidget *window);

@@ -9,3 +9,8 @@ bool ActivateForUser(QWidget *)
 }
 
 void WatchNativeWindowDestroyed(QWidget *, std::function<void()>) {}
+
+bool RaiseThroughCompositor(QWidget *)
+{
+    return false;
+}
