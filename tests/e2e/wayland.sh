@@ -98,6 +98,23 @@ check "... having saved: backup.txt holds memo.txt as it was" cmp -s "$memo/back
 check "... and the settings as the user wrote them" \
   grep -q $'^TOP=150\r$' "$memo/setting.ini"
 
+# --- A memo started without sway's command socket (no SWAYSOCK, as from a service that sway
+# did not start) asks to be activated, as on other desktops: the README's rule
+# focus_on_window_activation gives it the keyboard.
+unsocketed=$WL_WORK/unsocketed
+mkdir -p "$unsocketed"
+cp "$WL_WORK/setting.before" "$unsocketed/setting.ini"
+wl_memo_start "$unsocketed" -u SWAYSOCK || exit 1
+check "without sway's socket the icon is registered" wait_for 10 wl_item_registered
+wl_as xmessage -geometry 300x200+420+170 'another window' &
+OTHER_PID=$!
+check "... another window takes the focus" wait_for 10 wl_focused_is xmessage
+wl_run python3 "$WL_CLIENT" activate
+check "... Activate gives the memo the keyboard" wait_for 10 wl_focused_is Zendory
+kill "$OTHER_PID"; OTHER_PID=
+wl_run python3 "$WL_CLIENT" click '終了(_E)'
+check "... and it ends from there" e2e_memo_wait_exit 10
+
 # --- Natively on Wayland (the user's own QT_QPA_PLATFORM): what cannot be done is said once,
 # and the tray works all the same.
 native=$WL_WORK/native
