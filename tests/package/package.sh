@@ -46,6 +46,12 @@ check "the manual page velmora(1) is there" test -f "$share/man/man1/velmora.1.g
 metainfo=$share/metainfo/org.velmora.velmora.metainfo.xml
 appstreamcli validate --no-net "$metainfo"
 check "appstreamcli validates the metainfo file" appstreamcli validate --no-net "$metainfo"
+check "the package carries its licence: MIT, The Velmora developers, here and in the metainfo" \
+  eval 'grep -q "^License: Expat" "$share/doc/velmora/copyright" &&
+        grep -q "^Copyright: .*The Velmora developers" "$share/doc/velmora/copyright" &&
+        grep -q "<project_license>MIT</project_license>" "$metainfo"'
+check "... and recommends Qt's translations" \
+  eval 'dpkg-deb -f "$deb" Recommends | grep -q "qt6-translations-l10n"'
 check "nothing but the program, /usr/share and the package's documentation is installed" \
   eval 'test "$(cd "$root" && find . -mindepth 2 -maxdepth 2 | sort | tr "\n" " ")" = "./usr/bin ./usr/share "'
 
