@@ -20,7 +20,9 @@ QString Shown(const QString &text)
     return shown;
 }
 
-void showReport(const QString &message, const QString &note)
+// The box holds the system's reason, if there is one, under the message, and the note after
+// it; the error stream has the reason with the message already.
+void showReport(const QString &message, const QString &note, const QString &reason = {})
 {
     // After a signal no one waits at the screen: a box would keep the program from ending.
     // Without the window system there is no screen to open it on.
@@ -33,7 +35,12 @@ void showReport(const QString &message, const QString &note)
         return;
     QMessageBox box(QMessageBox::Critical, TApplication::Title, ErrorReportText(Shown(message)),
                     QMessageBox::Ok);
-    box.setInformativeText(Shown(note));
+    QStringList under;
+    if (!reason.isEmpty())
+        under << reason;
+    if (!note.isEmpty())
+        under << note;
+    box.setInformativeText(Shown(under.join(u"\n"_s)));
     box.exec();
 }
 
@@ -49,11 +56,5 @@ void ShowErrorReport(const EPlatformError &error, const QString &note)
     if (!error.reason().isEmpty())
         qWarning("velmora: %s (%s)", qUtf8Printable(Shown(error.message())),
                  qUtf8Printable(Shown(error.reason())));
-    // The system's reason goes under the report's own words, before any note.
-    QStringList under;
-    if (!error.reason().isEmpty())
-        under << error.reason();
-    if (!note.isEmpty())
-        under << note;
-    showReport(error.message(), under.join(u"\n"_s));
+    showReport(error.message(), note, error.reason());
 }
