@@ -40,13 +40,13 @@ bool HasSection(const QStringList &sections, const QString &name)
 
 QString RecordFile(const QString &stateDir)
 {
-    return QDir(stateDir).filePath(u"own-setting.ini"_s);
+    return stateDir.isEmpty() ? QString() : QDir(stateDir).filePath(u"own-setting.ini"_s);
 }
 
 void Record(const TIniFile &ini, const QString &recordFile, const QString &machine)
 {
     const QString own = MachineSectionOf(machine);
-    if (own.isEmpty() || !MakeMemoDir(QFileInfo(recordFile).path()))
+    if (own.isEmpty() || recordFile.isEmpty() || !MakeMemoDir(QFileInfo(recordFile).path()))
         return;
     TIniFile record(recordFile);
     TIniFile::Batch batch;

@@ -11,7 +11,8 @@ class TIniFile;
 // shared file lost it.
 namespace MachineSettings {
 
-// The file that keeps this machine's own section, in the local state folder `stateDir`.
+// The file that keeps this machine's own section, in the local state folder `stateDir`; none
+// (empty) without a state folder.
 QString RecordFile(const QString &stateDir);
 
 // Notes `machine`'s own section as `ini` holds it now, after this machine wrote it.

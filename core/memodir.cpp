@@ -3,7 +3,15 @@
 #include "exename.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#ifdef Q_OS_UNIX
+#include <pwd.h>
+#include <unistd.h>
+
+#include <vector>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -44,10 +52,30 @@ QString MemoDirFor(MemoPlace place, const QString &exeName, const QString &xdgDa
     return withDelimiter(QDir::cleanPath(dataHome + u"/velmora"_s));
 }
 
+QString HomeFolder()
+{
+    const QString home = qEnvironmentVariable("HOME");
+    if (QDir::isAbsolutePath(home))
+        return home;
+#ifdef Q_OS_UNIX
+    // Without HOME (a service, `env -i`), as the C library's users find it.
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd *found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found
+        && found->pw_dir) {
+        const QString dir = QFile::decodeName(found->pw_dir);
+        if (QDir::isAbsolutePath(dir) && QDir::cleanPath(dir) != u"/"_s)
+            return dir;
+    }
+#endif
+    return {};
+}
+
 QString MemoDir()
 {
     const QString dir = MemoDirFor(CurrentMemoPlace(), ExeName(),
-                                   qEnvironmentVariable("XDG_DATA_HOME"), QDir::homePath());
+                                   qEnvironmentVariable("XDG_DATA_HOME"), HomeFolder());
     if (CurrentMemoPlace() == MemoPlace::BesideProgram)
         return dir;
     const QString canonical = QFileInfo(dir).canonicalFilePath();

@@ -21,6 +21,10 @@ MemoPlace CurrentMemoPlace();
 QString MemoDirFor(MemoPlace place, const QString &exeName, const QString &xdgDataHome,
                    const QString &home);
 
+// The user's home folder: HOME when it is an absolute path, else the one the user database
+// names; empty when neither does (never the root folder that QDir::homePath falls back to).
+QString HomeFolder();
+
 // This program's memo folder, from its own file and environment. An existing user data folder
 // is named by its canonical path, as the program's own folder is, so that the single-instance
 // rule sees one folder under one name.

@@ -36,6 +36,9 @@ QString TimeInName(const QDateTime &now)
 
 QString DirFor(const QString &memoDir, const QString &xdgStateHome, const QString &home)
 {
+    // No home and no state home: no folder, rather than one at the root of the file system.
+    if (!QDir::isAbsolutePath(xdgStateHome) && !QDir::isAbsolutePath(home))
+        return {};
     const QString stateHome = QDir::isAbsolutePath(xdgStateHome)
         ? xdgStateHome
         : QDir(home).filePath(u".local/state"_s);
@@ -47,7 +50,7 @@ QString DirFor(const QString &memoDir, const QString &xdgStateHome, const QStrin
 
 QString Dir(const QString &memoDir)
 {
-    return DirFor(memoDir, qEnvironmentVariable("XDG_STATE_HOME"), QDir::homePath());
+    return DirFor(memoDir, qEnvironmentVariable("XDG_STATE_HOME"), HomeFolder());
 }
 
 // Writes the generation and removes the oldest beyond Kept.

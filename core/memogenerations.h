@@ -16,7 +16,7 @@ inline constexpr int Kept = 10;
 inline constexpr qint64 SpacingSeconds = 300;
 
 // The folder for the memo folder `memoDir`: in `xdgStateHome` when it is an absolute path,
-// else in HOME/.local/state.
+// else in HOME/.local/state; empty, and no older versions kept, without either.
 QString DirFor(const QString &memoDir, const QString &xdgStateHome, const QString &home);
 // The same from this program's environment.
 QString Dir(const QString &memoDir);

@@ -120,6 +120,9 @@ void TestMemoBase::generationsFolder()
     QVERIFY(MemoGenerations::DirFor(u"/m/b/"_s, u"/state"_s, u"/home/u"_s) != a);
     QVERIFY(MemoGenerations::DirFor(u"/m/a/"_s, u"relative"_s, u"/home/u"_s)
                 .startsWith(u"/home/u/.local/state/velmora/"_s));
+    // Without a home and a state home: no folder, never one at the root of the file system.
+    QCOMPARE(MemoGenerations::DirFor(u"/m/a/"_s, QString(), QString()), QString());
+    QCOMPARE(MemoGenerations::DirFor(u"/m/a/"_s, u"relative"_s, u"relative"_s), QString());
 }
 
 QTEST_APPLESS_MAIN(TestMemoBase)

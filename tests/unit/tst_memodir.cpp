@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <pwd.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -34,6 +37,7 @@ private slots:
     void followsTheProgramsOwnFile();
     void makesMissingFoldersPrivate();
     void leavesAnExistingFolderAlone();
+    void homeWithoutHOME();
 };
 
 void TestMemoDir::cleanup()
@@ -112,6 +116,23 @@ void TestMemoDir::leavesAnExistingFolderAlone()
     QFile file(scratch.path() + u"/file"_s);
     QVERIFY(file.open(QIODevice::WriteOnly));
     QVERIFY(!MakeMemoDir(file.fileName() + u"/velmora"_s));
+}
+
+// Without HOME, or with a relative one, the home is the user database's, as the C library's
+// users find it; never the root folder that QDir::homePath() gives then.
+void TestMemoDir::homeWithoutHOME()
+{
+    const QByteArray saved = qgetenv("HOME");
+    const passwd *entry = ::getpwuid(::getuid());
+    const QString expected = entry && entry->pw_dir && QString::fromLocal8Bit(entry->pw_dir) != u"/"_s
+        ? QFile::decodeName(entry->pw_dir) : QString();
+    qunsetenv("HOME");
+    QCOMPARE(HomeFolder(), expected);
+    qputenv("HOME", "relative/home");
+    QCOMPARE(HomeFolder(), expected);
+    qputenv("HOME", "/home/someone");
+    QCOMPARE(HomeFolder(), u"/home/someone"_s);
+    qputenv("HOME", saved);
 }
 
 QTEST_GUILESS_MAIN(TestMemoDir)
