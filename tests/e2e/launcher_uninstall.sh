@@ -13,13 +13,7 @@ unset DBUS_SESSION_BUS_ADDRESS
 # The launcher runs as an ordinary user, with ./run's shell options, from a copy of what ./run
 # uses: the user may not reach the tree (a clone in a folder of root's own, mode 0700), and
 # may not look into other users' processes. As root a throwaway system user is made.
-LAUNCH_USER=$(id -un)
-if [ "$(id -u)" = 0 ]; then
-  LAUNCH_USER=velmora-e2e
-  id -u "$LAUNCH_USER" >/dev/null 2>&1 ||
-    useradd --system --user-group --no-create-home --home-dir /nonexistent \
-      --shell /usr/sbin/nologin "$LAUNCH_USER" || exit 1
-fi
+LAUNCH_USER=$(e2e_ordinary_user) || exit 1
 tree=$E2E_WORK/tree
 mkdir -p "$tree/resources" "$E2E_WORK/home"
 cp -r "$source_dir/run" "$source_dir/scripts" "$source_dir/desktop" "$tree/"

@@ -7,6 +7,7 @@
 #   e2e_input_handled             waits until the memo has handled what was sent to it
 #   e2e_memo_wait_exit [SECONDS]  waits for the memo to end; MEMO_STATUS is its exit code
 #   check "what" CMD...           one assertion; e2e_end prints "N passed, M failed"
+#   e2e_ordinary_user             the user to run as where root is refused or beside the point
 # Environment: VELMORA_BIN (the built program) and E2E_OUT (where screenshots go), both set
 # by CTest.
 set -u
@@ -25,6 +26,19 @@ MEMO_STATUS=
 mkdir -p "$E2E_OUT"
 # The memo keeps generations of memo.txt in the state folder: the test's own, not the user's.
 export XDG_STATE_HOME=$E2E_WORK/state
+
+# e2e_ordinary_user: prints the name of an ordinary user to run things as: this one, or as root
+# a throwaway system user, made once.
+e2e_ordinary_user() {
+  if [ "$(id -u)" != 0 ]; then
+    id -un
+    return 0
+  fi
+  id -u velmora-e2e >/dev/null 2>&1 ||
+    useradd --system --user-group --no-create-home --home-dir /nonexistent \
+      --shell /usr/sbin/nologin velmora-e2e >&2 || return 1
+  echo velmora-e2e
+}
 
 # Sessions started with setsid (a compositor, its bus and what the bus started), ended whole.
 E2E_SESSIONS=()

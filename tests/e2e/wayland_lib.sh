@@ -15,13 +15,7 @@ WL_WORK=$E2E_WORK/wayland
 WL_CLIENT=$WL_WORK/sni_client.py
 WL_XDGTOKEN=$WL_WORK/xdgtoken
 WL_PIDS=()
-WL_USER=$(id -un)
-if [ "$(id -u)" = 0 ]; then
-  WL_USER=velmora-e2e
-  id -u "$WL_USER" >/dev/null 2>&1 ||
-    useradd --system --user-group --no-create-home --home-dir /nonexistent \
-      --shell /usr/sbin/nologin "$WL_USER" || exit 1
-fi
+WL_USER=$(e2e_ordinary_user) || exit 1
 mkdir -p "$WL_WORK/runtime" "$WL_WORK/home"
 cp "$E2E_DIR/sni_client.py" "$WL_CLIENT"
 [ -n "${XDGTOKEN_BIN:-}" ] && cp "$XDGTOKEN_BIN" "$WL_XDGTOKEN"
