@@ -19,6 +19,8 @@
  *                      or fdatasync of a watched file (data) or folder (folder) fails with EIO
  *                      and syncs nothing, as on a failing disk
  *   POWERCUT_NO_EXCHANGE  set: renameat2's RENAME_EXCHANGE is refused (EINVAL), as on FAT
+ *   POWERCUT_IGNORE    names (':' between them) left out of the model, such as the program
+ *                      itself in its own folder
  * POWERCUT_MODEL/steps holds the number of steps taken so far. Processes the watched one
  * starts are not watched. */
 #define _GNU_SOURCE
@@ -167,6 +169,20 @@ static void keepData(int id, const char *source)
     free(bytes);
 }
 
+static int ignored(const char *name)
+{
+    const char *list = getenv("POWERCUT_IGNORE");
+    const size_t length = strlen(name);
+    for (const char *part = list; part && *part;) {
+        const char *end = strchr(part, ':');
+        const size_t partLength = end ? (size_t)(end - part) : strlen(part);
+        if (partLength == length && strncmp(part, name, length) == 0)
+            return 1;
+        part = end ? end + 1 : NULL;
+    }
+    return 0;
+}
+
 /* The folder's names now, with the file each points at, as the model's names of folder k. */
 static void keepNames(int k, int baseline)
 {
@@ -179,7 +195,7 @@ static void keepNames(int k, int baseline)
     while ((entry = readdir(dir))) {
         struct stat st;
         if (fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0
-            || !S_ISREG(st.st_mode))
+            || !S_ISREG(st.st_mode) || ignored(entry->d_name))
             continue;
         const int id = idOf(st.st_ino, 0);
         if (baseline) {

@@ -243,8 +243,11 @@ QString RebuildFolders(const QString &side, const QStringList &folders)
         if (!QFileInfo::exists(namesFile))
             return u"the model has no names for "_s + folders[k];
         const QByteArray names = readBytes(namesFile);
+        // Files the model leaves out (the program in its own folder) stay as they are.
+        const QStringList ignored =
+            qEnvironmentVariable("POWERCUT_IGNORE").split(u':', Qt::SkipEmptyParts);
         for (const QString &name : QDir(folders[k]).entryList(QDir::Files | QDir::Hidden)) {
-            if (!QFile::remove(folders[k] + u"/"_s + name))
+            if (!ignored.contains(name) && !QFile::remove(folders[k] + u"/"_s + name))
                 return u"cannot remove "_s + name;
         }
         // A file under two names gets both again, as hard links.
