@@ -5,7 +5,8 @@
  * names there when the process starts count as synced.
  *
  * The model lies in a side folder: data/<id> (a file's synced bytes; no such file: never
- * synced, so empty) and names-<k> (one "<id>\t<name>" line a name, for the k-th folder).
+ * synced, so empty) and names-<k> (one "<id>\t<name>" line a name, "dir\t<name>" for a
+ * folder in it, for the k-th folder; none: the folder was never synced, so it is empty).
  * powercut_driver rebuilds a folder from it.
  *
  * Every write, fsync, fdatasync, rename, link and unlink in a watched folder is a step. At step
@@ -195,7 +196,17 @@ static void keepNames(int k, int baseline)
     while ((entry = readdir(dir))) {
         struct stat st;
         if (fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0
-            || !S_ISREG(st.st_mode) || ignored(entry->d_name))
+            || ignored(entry->d_name) || strcmp(entry->d_name, ".") == 0
+            || strcmp(entry->d_name, "..") == 0)
+            continue;
+        if (S_ISDIR(st.st_mode)) {
+            const size_t need = strlen(entry->d_name) + 16;
+            if (size + need > room)
+                list = realloc(list, room = (size + need) * 2);
+            size += (size_t)snprintf(list + size, room - size, "dir\t%s\n", entry->d_name);
+            continue;
+        }
+        if (!S_ISREG(st.st_mode))
             continue;
         const int id = idOf(st.st_ino, 0);
         if (baseline) {
@@ -303,8 +314,10 @@ __attribute__((constructor)) static void start(void)
     snprintf(copy, sizeof copy, "%s", list);
     for (char *saved, *part = strtok_r(copy, ":", &saved); part && folderCount < MaxFolders;
          part = strtok_r(NULL, ":", &saved)) {
-        if (realpath(part, folders[folderCount]))
-            ++folderCount;
+        /* A folder the process makes is named as given (an absolute path with no links). */
+        if (!realpath(part, folders[folderCount]))
+            snprintf(folders[folderCount], sizeof folders[folderCount], "%s", part);
+        ++folderCount;
     }
     snprintf(model, sizeof model, "%s", side);
     char data[PathRoom];

@@ -102,6 +102,9 @@ TMemoSettings SettingsVersion(int version)
 struct Place
 {
     QString folder, state, side;
+    // The older versions' folder lies in a folder of its own, which the first save makes.
+    QString stateParent() const { return QFileInfo(state).path(); }
+    QStringList watched() const { return {folder, stateParent(), state}; }
     QString memo() const { return folder + u"/memo.txt"_s; }
     QString backup() const { return folder + u"/backup.txt"_s; }
     QString settings() const { return folder + u"/setting.ini"_s; }
@@ -238,11 +241,24 @@ QString Listing(const QString &folder)
 // wrong, if anything.
 QString RebuildFolders(const QString &side, const QStringList &folders)
 {
+    if (!QFileInfo::exists(side + u"/names-0"_s))
+        return u"the model has no names: was the disk preloaded?"_s;
+    // Outer folders first: a folder whose name never reached the disk is gone with its files.
     for (int k = 0; k < folders.size(); ++k) {
-        const QString namesFile = side + u"/names-%1"_s.arg(k);
-        if (!QFileInfo::exists(namesFile))
-            return u"the model has no names for "_s + folders[k];
-        const QByteArray names = readBytes(namesFile);
+        if (!QFileInfo(folders[k]).isDir())
+            continue;
+        const QByteArray names = readBytes(side + u"/names-%1"_s.arg(k));
+        QStringList folderNames;
+        for (const QByteArray &line : names.split('\n')) {
+            if (line.startsWith("dir\t"))
+                folderNames << QFile::decodeName(line.mid(4));
+        }
+        for (const QString &name : QDir(folders[k]).entryList(QDir::Dirs | QDir::NoDotAndDotDot
+                                                               | QDir::Hidden)) {
+            if (!folderNames.contains(name)
+                && !QDir(folders[k] + u"/"_s + name).removeRecursively())
+                return u"cannot remove "_s + name;
+        }
         // Files the model leaves out (the program in its own folder) stay as they are.
         const QStringList ignored =
             qEnvironmentVariable("POWERCUT_IGNORE").split(u':', Qt::SkipEmptyParts);
@@ -254,7 +270,7 @@ QString RebuildFolders(const QString &side, const QStringList &folders)
         QMap<QByteArray, QString> madeFor;
         for (const QByteArray &line : names.split('\n')) {
             const qsizetype tab = line.indexOf('\t');
-            if (tab < 0)
+            if (tab < 0 || line.startsWith("dir\t"))
                 continue;
             const QByteArray id = line.left(tab);
             const QString path = folders[k] + u"/"_s + QFile::decodeName(line.mid(tab + 1));
@@ -312,9 +328,10 @@ private:
 Place TestPowerCut::Prepare(QTemporaryDir &dir, const QString &scenario,
                             const Options &options) const
 {
-    const Place place{dir.filePath(u"memo"_s), dir.filePath(u"state"_s), dir.filePath(u"model"_s)};
+    const Place place{dir.filePath(u"memo"_s), dir.filePath(u"state/versions"_s),
+                      dir.filePath(u"model"_s)};
     QDir().mkpath(place.folder);
-    QDir().mkpath(place.state);
+    QDir().mkpath(place.stateParent());
     if (scenario == u"settings"_s) {
         writeBytes(place.settings(), OldSettings);
         return place;
@@ -337,7 +354,7 @@ int TestPowerCut::RunChildAt(const Place &place, const QString &scenario,
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"LD_PRELOAD"_s, qEnvironmentVariable("POWERCUT_SHIM"));
-    environment.insert(u"POWERCUT_FOLDERS"_s, place.folder + u":"_s + place.state);
+    environment.insert(u"POWERCUT_FOLDERS"_s, place.watched().join(u':'));
     environment.insert(u"POWERCUT_MODEL"_s, place.side);
     environment.remove(u"POWERCUT_OWNER"_s);
     if (step > 0)
@@ -360,7 +377,7 @@ int TestPowerCut::RunChildAt(const Place &place, const QString &scenario,
 
 void TestPowerCut::Rebuild(const Place &place)
 {
-    const QString failure = RebuildFolders(place.side, {place.folder, place.state});
+    const QString failure = RebuildFolders(place.side, place.watched());
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
@@ -461,11 +478,16 @@ void TestPowerCut::memoAtEveryStep()
             QVERIFY2(memos.contains(it.value()) || it.value() == OldBackup,
                      qPrintable(u"a temporary with no whole text at "_s + where));
         }
+        // The first save kept memo.txt as it was among the older versions, in a folder it
+        // made.
         const QMap<QString, QByteArray> versions = FilesIn(place.state);
         for (auto it = versions.begin(); it != versions.end(); ++it)
             QVERIFY2(memos.contains(it.value()),
                      qPrintable(u"an older version %1 with no whole text at %2"_s.arg(
                          it.key(), where)));
+        if (done >= 1)
+            QVERIFY2(versions.values().contains(memos.first()),
+                     qPrintable(u"the older version is lost at "_s + where));
     });
 }
 
