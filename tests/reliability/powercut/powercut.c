@@ -287,8 +287,17 @@ static void step(void)
     pthread_mutex_unlock(&lock);
 }
 
+/* A call before this library's constructor ran (from another library's) still finds the real
+ * functions. */
+static void ready(void)
+{
+    if (!real_close)
+        resolve();
+}
+
 static int kindOf(int fd)
 {
+    ready();
     return active && fd >= 0 && fd < MaxFds ? fdKind[fd] : 0;
 }
 
@@ -373,6 +382,7 @@ static void opened(int fd, int dirfd, const char *path, int flags, int existed)
 
 static int openedAt(int dirfd, const char *path, int flags, mode_t mode)
 {
+    ready();
     struct stat before;
     const int existed = active && fstatat(dirfd, path, &before, 0) == 0;
     const int fd = real_openat(dirfd, path, flags, mode);
@@ -488,16 +498,19 @@ static int synced(int fd, int (*sync)(int))
 
 int fsync(int fd)
 {
+    ready();
     return synced(fd, real_fsync);
 }
 
 int fdatasync(int fd)
 {
+    ready();
     return synced(fd, real_fdatasync);
 }
 
 static void stepIfWatched(int dirfd1, const char *name1, int dirfd2, const char *name2)
 {
+    ready();
     if (folderOfName(dirfd1, name1) >= 0 || folderOfName(dirfd2, name2) >= 0)
         step();
 }

@@ -10,19 +10,17 @@
 // exchange of names (as FAT). A run to its end is a cut after the program ended: the text the
 // end saved is there. A disk whose syncs fail with EIO gets a failed save, reported, with
 // memo.txt as it was, and the next tick saves.
-#include "filestamp.h"
-#include "hardlink.h"
 #include "inifile.h"
-#include "memodocument.h"
 #include "memofile.h"
 #include "memosettings.h"
-#include "memostore.h"
+#include "powercutmodel.h"
+#include "powercutscenes.h"
 
 #include "../../support/scratchfiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,193 +28,11 @@
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
+using namespace PowerCut;
 using ScratchFiles::readBytes;
 using ScratchFiles::writeBytes;
 
 namespace {
-
-constexpr int CutExitCode = 86;
-
-// An editor that holds a plain string, read out at once.
-class PlainDocument : public TMemoDocument
-{
-public:
-    QString EditorText() const override { return text; }
-    void Load(const QString &loaded) override { Set(loaded); }
-    void ReadOut(std::function<void(const QString &)> done) override { done(text); }
-    void FinishReadOut() override {}
-    void CancelReadOut() override {}
-    bool IsReadingOut() const override { return false; }
-    void Replace(const QString &, const QString &to) override { Set(to); }
-    void Set(const QString &to)
-    {
-        text = to;
-        if (OnEdited)
-            OnEdited();
-    }
-    QString text;
-};
-
-// The memo's texts in order: memo.txt at the start, the two ticks' texts, the end's.
-QStringList MemoTexts()
-{
-    const QString start = u"メモの一行目\n二行目\n"_s;
-    const QString first = start + u"三行目\n"_s;
-    const QString second = first + u"four\n"_s;
-    return {start, first, second, u"書き換えた\n"_s + second};
-}
-
-QByteArray Bytes(const QString &text)
-{
-    return MemoFile::toBytes(MemoFile::fromEditorText(text));
-}
-
-QList<QByteArray> MemoVersions()
-{
-    QList<QByteArray> versions;
-    for (const QString &text : MemoTexts())
-        versions << Bytes(text);
-    return versions;
-}
-
-// backup.txt at the start, older than memo.txt.
-const QByteArray OldBackup = Bytes(u"前の版\n"_s);
-const QByteArray OldSettings = "[Setting]\r\nTOP=1\r\n[Other]\r\nkept=yes\r\n";
-
-TMemoSettings SettingsVersion(int version)
-{
-    TMemoSettings settings;
-    settings.Top = 100 * version;
-    settings.Left = 500;
-    settings.W = 250 + version;
-    settings.H = 250;
-    settings.BG_R = settings.BG_G = settings.BG_B = 255;
-    settings.FT_SIZE = 10;
-    settings.SAVE = 30;
-    settings.CBV = settings.EBV = true;
-    settings.FT_NAME = u"ＭＳ ゴシック"_s;
-    return settings;
-}
-
-// The files of one run: the memo's folder, the older versions' folder, the model.
-struct Place
-{
-    QString folder, state, side;
-    // The older versions' folder lies in a folder of its own, which the first save makes.
-    QString stateParent() const { return QFileInfo(state).path(); }
-    QStringList watched() const { return {folder, stateParent(), state}; }
-    QString memo() const { return folder + u"/memo.txt"_s; }
-    QString backup() const { return folder + u"/backup.txt"_s; }
-    QString settings() const { return folder + u"/setting.ini"_s; }
-};
-
-Place PlaceFrom(const QStringList &arguments)
-{
-    return {arguments.value(2), arguments.value(3), arguments.value(4)};
-}
-
-// What a child has done so far, for the parent to read after a cut: outside the folders.
-void Note(const Place &place, const QString &name, const QByteArray &bytes)
-{
-    writeBytes(place.side + u"/"_s + name, bytes);
-}
-
-void Progress(const Place &place, int done)
-{
-    Note(place, u"progress"_s, QByteArray::number(done));
-}
-
-// The child's saves: two ticks, each with a new text, and the end's save.
-int ChildMemo(const Place &place)
-{
-    const QStringList texts = MemoTexts();
-    TMemoSnapshot snapshot;
-    auto owned = std::make_unique<PlainDocument>();
-    PlainDocument *document = owned.get();
-    TMemoStore store(snapshot, std::move(owned),
-                     {place.memo(), place.backup(), place.folder, place.state},
-                     qEnvironmentVariableIsSet("CHILD_COPY_BACKUP") ? nullptr : HardLinkOver);
-    int failures = 0;
-    store.OnSaveFailed = [&](const EPlatformError &) { ++failures; };
-    store.Load();
-    for (int tick = 1; tick <= 2; ++tick) {
-        document->Set(texts[tick]);
-        store.Tick();
-        store.WaitUntilIdle();
-        if (failures)
-            return 1;
-        Progress(place, tick);
-    }
-    document->Set(texts[3]);
-    if (store.SaveAtEnd(true))
-        return 1;
-    Progress(place, 3);
-    return 0;
-}
-
-// The settings dialog's OK twice.
-int ChildSettings(const Place &place)
-{
-    TIniFile ini(place.settings());
-    for (int version = 1; version <= 2; ++version) {
-        WriteMemoSettings(ini, SettingsVersion(version));
-        Progress(place, version);
-    }
-    return 0;
-}
-
-// A failing disk: every save while the model's "eio" file exists fails; then it is gone.
-int ChildFailingDisk(const Place &place)
-{
-    const QString eio = place.side + u"/eio"_s;
-    writeBytes(eio, {});
-    TMemoSnapshot snapshot;
-    auto owned = std::make_unique<PlainDocument>();
-    PlainDocument *document = owned.get();
-    TMemoStore store(snapshot, std::move(owned),
-                     {place.memo(), place.backup(), place.folder, place.state}, HardLinkOver);
-    QStringList failures;
-    int merges = 0;
-    store.OnSaveFailed = [&](const EPlatformError &error) { failures << error.message(); };
-    store.OnChangesMerged = [&](int, bool) { ++merges; };
-    store.Load();
-    document->Set(MemoTexts()[1]);
-    store.Tick();
-    store.WaitUntilIdle();
-    Note(place, u"failures"_s, failures.join(u'\n').toUtf8());
-    Note(place, u"memo-failed"_s, readBytes(place.memo()));
-    QString settingsFailure;
-    TIniFile ini(place.settings());
-    try {
-        WriteMemoSettings(ini, SettingsVersion(1));
-    } catch (const EPlatformError &error) {
-        settingsFailure = error.message();
-    }
-    Note(place, u"settings-failure"_s, settingsFailure.toUtf8());
-    Note(place, u"settings-failed"_s, readBytes(place.settings()));
-
-    QFile::remove(eio);
-    store.Tick();
-    store.WaitUntilIdle();
-    Note(place, u"memo-retried"_s, readBytes(place.memo()));
-    Note(place, u"backup-retried"_s, readBytes(place.backup()));
-    Note(place, u"failures-retried"_s, QByteArray::number(failures.size()));
-    Note(place, u"merges"_s, QByteArray::number(merges));
-    return 0;
-}
-
-int RunChild(const QStringList &arguments)
-{
-    const QString scenario = arguments.value(1);
-    const Place place = PlaceFrom(arguments);
-    if (scenario == u"memo"_s)
-        return ChildMemo(place);
-    if (scenario == u"settings"_s)
-        return ChildSettings(place);
-    if (scenario == u"failing-disk"_s)
-        return ChildFailingDisk(place);
-    return 2;
-}
 
 // The regular files of a folder, by name.
 QMap<QString, QByteArray> FilesIn(const QString &folder)
@@ -235,59 +51,6 @@ QString Listing(const QString &folder)
         lines << u"  %1: %2"_s.arg(it.key(), MemoFile::fromBytes(it.value()).text.left(60))
                      .replace(u'\n', u'|');
     return lines.join(u'\n');
-}
-
-// Makes each folder hold only what its disk had synced, by the model in `side`; what went
-// wrong, if anything.
-QString RebuildFolders(const QString &side, const QStringList &folders)
-{
-    if (!QFileInfo::exists(side + u"/names-0"_s))
-        return u"the model has no names: was the disk preloaded?"_s;
-    // Outer folders first: a folder whose name never reached the disk is gone with its files.
-    for (int k = 0; k < folders.size(); ++k) {
-        if (!QFileInfo(folders[k]).isDir())
-            continue;
-        const QByteArray names = readBytes(side + u"/names-%1"_s.arg(k));
-        QStringList folderNames;
-        for (const QByteArray &line : names.split('\n')) {
-            if (line.startsWith("dir\t"))
-                folderNames << QFile::decodeName(line.mid(4));
-        }
-        for (const QString &name : QDir(folders[k]).entryList(QDir::Dirs | QDir::NoDotAndDotDot
-                                                               | QDir::Hidden)) {
-            if (!folderNames.contains(name)
-                && !QDir(folders[k] + u"/"_s + name).removeRecursively())
-                return u"cannot remove "_s + name;
-        }
-        // Files the model leaves out (the program in its own folder) stay as they are.
-        const QStringList ignored =
-            qEnvironmentVariable("POWERCUT_IGNORE").split(u':', Qt::SkipEmptyParts);
-        for (const QString &name : QDir(folders[k]).entryList(QDir::Files | QDir::Hidden)) {
-            if (!ignored.contains(name) && !QFile::remove(folders[k] + u"/"_s + name))
-                return u"cannot remove "_s + name;
-        }
-        // A file under two names gets both again, as hard links.
-        QMap<QByteArray, QString> madeFor;
-        for (const QByteArray &line : names.split('\n')) {
-            const qsizetype tab = line.indexOf('\t');
-            if (tab < 0 || line.startsWith("dir\t"))
-                continue;
-            const QByteArray id = line.left(tab);
-            const QString path = folders[k] + u"/"_s + QFile::decodeName(line.mid(tab + 1));
-            if (madeFor.contains(id)) {
-                if (::link(QFile::encodeName(madeFor[id]).constData(),
-                           QFile::encodeName(path).constData())
-                    != 0)
-                    return u"cannot link "_s + path;
-                continue;
-            }
-            // Never synced: the disk holds none of its bytes.
-            const QByteArray data = readBytes(side + u"/data/"_s + QString::fromLatin1(id));
-            writeBytes(path, data.isNull() ? QByteArray("") : data);
-            madeFor.insert(id, path);
-        }
-    }
-    return {};
 }
 
 } // namespace
@@ -333,11 +96,11 @@ Place TestPowerCut::Prepare(QTemporaryDir &dir, const QString &scenario,
     QDir().mkpath(place.folder);
     QDir().mkpath(place.stateParent());
     if (scenario == u"settings"_s) {
-        writeBytes(place.settings(), OldSettings);
+        writeBytes(place.settings(), OldSettings());
         return place;
     }
-    writeBytes(place.settings(), OldSettings);
-    writeBytes(place.backup(), OldBackup);
+    writeBytes(place.settings(), OldSettings());
+    writeBytes(place.backup(), OldBackup());
     if (options.linkedMemo) {
         // memo.txt is a second name of the user's own file.
         const QString notes = place.folder + u"/notes.txt"_s;
@@ -354,6 +117,11 @@ int TestPowerCut::RunChildAt(const Place &place, const QString &scenario,
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"LD_PRELOAD"_s, qEnvironmentVariable("POWERCUT_SHIM"));
+    // In the sanitizer build the disk comes before AddressSanitizer's runtime, which by
+    // default refuses to start then.
+    const QString asan = environment.value(u"ASAN_OPTIONS"_s);
+    environment.insert(u"ASAN_OPTIONS"_s,
+                       (asan.isEmpty() ? asan : asan + u":"_s) + u"verify_asan_link_order=0"_s);
     environment.insert(u"POWERCUT_FOLDERS"_s, place.watched().join(u':'));
     environment.insert(u"POWERCUT_MODEL"_s, place.side);
     environment.remove(u"POWERCUT_OWNER"_s);
@@ -450,7 +218,7 @@ void TestPowerCut::memoAtEveryStep()
     options.noExchange = noExchange;
     const QList<QByteArray> memos = MemoVersions();
     // backup.txt takes the memo before each save: the old backup, then each text but the last.
-    const QList<QByteArray> backups = QList<QByteArray>{OldBackup} + memos.mid(0, 3);
+    const QList<QByteArray> backups = QList<QByteArray>{OldBackup()} + memos.mid(0, 3);
     AtEveryStep(u"memo"_s, options, [&](const Place &place, int done, bool ended, long step) {
         const QString where = u"step %1 (%2 saves done):\n%3"_s.arg(step).arg(done).arg(
             Listing(place.folder));
@@ -466,7 +234,7 @@ void TestPowerCut::memoAtEveryStep()
         }
         if (linkedMemo)
             QCOMPARE(readBytes(place.folder + u"/notes.txt"_s), memos.first());
-        QCOMPARE(readBytes(place.settings()), OldSettings);
+        QCOMPARE(readBytes(place.settings()), OldSettings());
         // Anything else is a save's temporary, with a whole text.
         const QMap<QString, QByteArray> files = FilesIn(place.folder);
         for (auto it = files.begin(); it != files.end(); ++it) {
@@ -475,7 +243,7 @@ void TestPowerCut::memoAtEveryStep()
                 continue;
             QVERIFY2(it.key().contains(u".velmora-"_s),
                      qPrintable(u"a stray file at "_s + where));
-            QVERIFY2(memos.contains(it.value()) || it.value() == OldBackup,
+            QVERIFY2(memos.contains(it.value()) || it.value() == OldBackup(),
                      qPrintable(u"a temporary with no whole text at "_s + where));
         }
         // The first save kept memo.txt as it was among the older versions, in a folder it
@@ -495,11 +263,11 @@ void TestPowerCut::memoAtEveryStep()
 // reported done.
 void TestPowerCut::settingsAtEveryStep()
 {
-    QList<QByteArray> versions{OldSettings};
+    QList<QByteArray> versions{OldSettings()};
     {
         QTemporaryDir dir;
         const QString file = dir.filePath(u"setting.ini"_s);
-        writeBytes(file, OldSettings);
+        writeBytes(file, OldSettings());
         TIniFile ini(file);
         for (int version = 1; version <= 2; ++version) {
             WriteMemoSettings(ini, SettingsVersion(version));
@@ -550,7 +318,7 @@ void TestPowerCut::failingDisk()
     QCOMPARE(QString::fromUtf8(note(u"settings-failure"_s)),
              place.settings() + u" に書き込めません"_s);
     if (failing == u"data"_s)
-        QCOMPARE(note(u"settings-failed"_s), OldSettings);
+        QCOMPARE(note(u"settings-failed"_s), OldSettings());
 
     QCOMPARE(note(u"memo-retried"_s), memos[1]);
     QCOMPARE(note(u"failures-retried"_s), "1");
