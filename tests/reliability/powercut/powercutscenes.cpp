@@ -64,7 +64,7 @@ int ChildMemo(const Place &place)
     PlainDocument *document = owned.get();
     TMemoStore store(snapshot, std::move(owned),
                      {place.memo(), place.backup(), place.folder, place.state},
-                     qEnvironmentVariableIsSet("CHILD_COPY_BACKUP") ? nullptr : HardLinkOver);
+                     qEnvironmentVariableIsSet("POWERCUT_COPY_BACKUP") ? nullptr : HardLinkOver);
     int failures = 0;
     store.OnSaveFailed = [&](const EPlatformError &) { ++failures; };
     store.Load();

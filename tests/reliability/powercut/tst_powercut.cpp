@@ -95,17 +95,17 @@ Place TestPowerCut::Prepare(QTemporaryDir &dir, const QString &scenario,
                       dir.filePath(u"model"_s)};
     QDir().mkpath(place.folder);
     QDir().mkpath(place.stateParent());
-    if (scenario == u"settings"_s) {
-        writeBytes(place.settings(), OldSettings());
-        return place;
-    }
     writeBytes(place.settings(), OldSettings());
+    if (scenario == u"settings"_s)
+        return place;
     writeBytes(place.backup(), OldBackup());
     if (options.linkedMemo) {
         // memo.txt is a second name of the user's own file.
         const QString notes = place.folder + u"/notes.txt"_s;
         writeBytes(notes, MemoVersions().first());
-        ::link(QFile::encodeName(notes).constData(), QFile::encodeName(place.memo()).constData());
+        if (::link(QFile::encodeName(notes).constData(), QFile::encodeName(place.memo()).constData())
+            != 0)
+            qFatal("cannot link memo.txt to notes.txt");
     } else {
         writeBytes(place.memo(), MemoVersions().first());
     }
@@ -132,7 +132,7 @@ int TestPowerCut::RunChildAt(const Place &place, const QString &scenario,
     if (options.noExchange)
         environment.insert(u"POWERCUT_NO_EXCHANGE"_s, u"1"_s);
     if (options.copyBackup)
-        environment.insert(u"CHILD_COPY_BACKUP"_s, u"1"_s);
+        environment.insert(u"POWERCUT_COPY_BACKUP"_s, u"1"_s);
     QProcess child;
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedChannels);
