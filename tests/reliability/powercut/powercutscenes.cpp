@@ -105,9 +105,7 @@ int ChildFailingDisk(const Place &place)
     TMemoStore store(snapshot, std::move(owned),
                      {place.memo(), place.backup(), place.folder, place.state}, HardLinkOver);
     QStringList failures;
-    int merges = 0;
     store.OnSaveFailed = [&](const EPlatformError &error) { failures << error.message(); };
-    store.OnChangesMerged = [&](int, bool) { ++merges; };
     store.Load();
     document->Set(MemoTexts()[1]);
     store.Tick();
@@ -130,7 +128,6 @@ int ChildFailingDisk(const Place &place)
     Note(place, u"memo-retried"_s, readBytes(place.memo()));
     Note(place, u"backup-retried"_s, readBytes(place.backup()));
     Note(place, u"failures-retried"_s, QByteArray::number(failures.size()));
-    Note(place, u"merges"_s, QByteArray::number(merges));
     return 0;
 }
 

@@ -324,8 +324,8 @@ void TestPowerCut::failingDisk()
     QCOMPARE(note(u"failures-retried"_s), "1");
     // backup.txt took memo.txt as it was before the save, once: never the new text.
     QCOMPARE(note(u"backup-retried"_s), memos[0]);
-    // The memo's own unsynced file is not taken for another program's text.
-    QCOMPARE(note(u"merges"_s), "0");
+    // The memo's own unsynced file is not taken for another machine's text.
+    QVERIFY(!QFileInfo::exists(place.state + u"/shared.txt"_s));
     // The retry reached the disk.
     Rebuild(place);
     QCOMPARE(readBytes(place.memo()), memos[1]);
