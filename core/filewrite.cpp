@@ -202,7 +202,7 @@ bool fileSystemCannot(int error)
 
 // A rename lands on the disk with its folder. A folder that cannot be synced at all (some
 // FUSE file systems) says so with EINVAL; a folder sync that fails is a failed save.
-std::optional<Result> syncFolder(const QByteArray &target)
+std::optional<Result> syncFolderOf(const QByteArray &target)
 {
     Descriptor folder(::open(folderOf(target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() < 0)
@@ -282,13 +282,25 @@ Result replaceResolved(const QString &fileName, const QByteArray &content,
         removeNamed();
         return failed(Failure::Create, systemError(error));
     }
-    // After an exchange the temporary name holds the file that was replaced.
-    if (result.exchanged)
-        removeNamed();
-    if (auto folderFailure = syncFolder(target)) {
+    // After an exchange the temporary name holds the file that was replaced, until the new
+    // name is on the disk: a folder that cannot be synced gets the old file back under the
+    // name (the save failed, and the name holds what it held). After a plain rename there is
+    // no way back: the name holds the new file, which the disk may not have (`stamp` says so).
+    if (auto folderFailure = syncFolderOf(target)) {
+        if (result.exchanged
+            && ::renameat2(AT_FDCWD, file.named.constData(), AT_FDCWD, target.constData(),
+                           RENAME_EXCHANGE)
+                   == 0) {
+            removeNamed();
+            return *folderFailure;
+        }
+        if (result.exchanged)
+            removeNamed();
         folderFailure->stamp = result.stamp;
         return *folderFailure;
     }
+    if (result.exchanged)
+        removeNamed();
     return result;
 }
 
@@ -320,6 +332,17 @@ Result replaceResolved(const QString &fileName, const QByteArray &content,
 #endif
 
 } // namespace
+
+Result syncFolder(const QString &fileName)
+{
+#ifdef Q_OS_UNIX
+    if (auto failure = syncFolderOf(QFile::encodeName(fileName)))
+        return *failure;
+#else
+    Q_UNUSED(fileName);
+#endif
+    return {};
+}
 
 QByteArray TemporaryName(const QByteArray &fileName)
 {

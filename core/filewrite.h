@@ -22,7 +22,9 @@ struct Result
 {
     Failure failure = Failure::None;
     QString reason;
-    // The replaced file's stamp as it was written (none when nothing was written).
+    // The replaced file's stamp as it was written (none when nothing was written). Set on a
+    // failure too when the name took the new file but the folder could not be synced: the
+    // name holds the new bytes now, and after a power cut perhaps the old ones (see replace).
     FileStamp stamp;
     // For an exchange: what the name held at the very moment the new file took it, when that
     // can be told (see exchange); nothing when the name was free.
@@ -38,7 +40,8 @@ struct Result
 // pipe, a device or a socket is refused (Failure::Create) and left alone. A file without its
 // owner's write permission counts as read-only and is refused, as the Windows read-only
 // attribute would be, even for root. When `current` (the file's present bytes) equals
-// `content` and the file may be written, nothing is written at all.
+// `content` and the file may be written, nothing is written at all. A sync that fails, of the
+// data or of the folder after the rename, is Failure::Write.
 Result replace(const QString &fileName, const QByteArray &content,
                const std::optional<QByteArray> &current = std::nullopt);
 
@@ -48,8 +51,15 @@ Result replace(const QString &fileName, const QByteArray &content,
 // back in `displaced` (`exchanged` true), never lost unseen. A file system without the
 // exchange (FAT and most network or FUSE file systems) gets a plain rename, `exchanged`
 // false: what another program renames into place in the moment between the caller's last
-// look and the rename is then written over.
+// look and the rename is then written over. When the folder cannot be synced after the
+// exchange, the two names are exchanged back: the name holds the old file again, and the
+// replacement failed (no `stamp`).
 Result exchange(const QString &fileName, const QByteArray &content);
+
+// Syncs the folder that holds `fileName`, so that a name just put there lands on the disk (a
+// rename of the caller's own; replace and exchange sync theirs). Failure::Write when the disk
+// refuses; a folder that cannot be synced at all, or opened, counts as synced.
+Result syncFolder(const QString &fileName);
 
 // The name of a replacement's temporary for `fileName`: "<name>.velmora-XXXXXX", six random
 // letters and digits (see Leftovers).

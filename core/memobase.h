@@ -18,6 +18,10 @@ struct MemoBase
     // memo.txt holds just `bytes`, not only the same text (in other line breaks, say, or with
     // a zero byte and more after it), so that saving the text again would change nothing.
     bool exact = true;
+    // memo.txt's name is on the disk. False after a save whose file took the name but whose
+    // folder could not be synced: the next save writes the text again, and leaves backup.txt
+    // (which took the file before that save) as it is.
+    bool synced = true;
 };
 
 // What memo.txt holds when someone else changed it since `base`. Nothing when it is still the

@@ -1,6 +1,7 @@
 #include "memodir.h"
 
 #include "exename.h"
+#include "filewrite.h"
 
 #include <QDir>
 #include <QFile>
@@ -91,6 +92,12 @@ bool MakeMemoDir(const QString &dir)
     if (parent == path || !MakeMemoDir(parent))
         return false;
     const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-    // Another program may make it between the look and the mkdir: that is fine too.
-    return QDir().mkdir(path, ownerOnly) || QFileInfo(path).isDir();
+    // Another program may make it between the look and the mkdir: that is fine too. A folder
+    // made lands on the disk with its parent, so that the files kept in it (older versions, a
+    // text the end could not save) do not vanish with it at a power cut.
+    if (QDir().mkdir(path, ownerOnly)) {
+        FileWrite::syncFolder(path);
+        return true;
+    }
+    return QFileInfo(path).isDir();
 }

@@ -184,9 +184,11 @@ void save(const QString &fileName, const QByteArray &bytes)
     throwOnFailure(fileName, FileWrite::replace(fileName, bytes));
 }
 
-Replaced saveExchanging(const QString &fileName, const QByteArray &bytes)
+Replaced saveExchanging(const QString &fileName, const QByteArray &bytes, FileStamp *unsynced)
 {
     const FileWrite::Result result = FileWrite::exchange(fileName, bytes);
+    if (unsynced && !result.ok())
+        *unsynced = result.stamp;
     throwOnFailure(fileName, result);
     return {result.stamp, result.displaced};
 }

@@ -67,7 +67,10 @@ struct Replaced
 };
 
 // As save, with the old file and the new one exchanging their names, so that whatever
-// another program renamed into place after the last look comes to light.
-Replaced saveExchanging(const QString &fileName, const QByteArray &bytes);
+// another program renamed into place after the last look comes to light. When it throws
+// although the name took the new file (the folder could not be synced after a plain rename:
+// see FileWrite::replace), `unsynced` gets that file's stamp.
+Replaced saveExchanging(const QString &fileName, const QByteArray &bytes,
+                        FileStamp *unsynced = nullptr);
 
 } // namespace MemoFile

@@ -372,7 +372,9 @@ void TMemoStore::Landed(const MemoWriteOutcome &outcome)
         break;
     case Kind::Failed:
         // memo.txt keeps what it had, and the next tick tries again, once the user has seen
-        // the report.
+        // the report. A file that took the name unsynced is the memo's own: written again.
+        if (outcome.written.stamp.exists)
+            TakeBase(outcome.written);
         m_edited = true;
         m_pending.reset();
         if (!m_holding && OnSaveFailed) {
@@ -456,6 +458,8 @@ std::optional<TMemoStore::EndFailure> TMemoStore::SaveAtEnd(bool last)
             keptAt = MemoGenerations::KeepUnsaved(m_files.generations, outcome.written.bytes,
                                                   QDateTime::currentDateTimeUtc());
         failure = EndFailure{EPlatformError(outcome.message, outcome.reason), keptAt};
+        if (!last && outcome.written.stamp.exists)
+            TakeBase(outcome.written);
         break;
     }
     m_merged = false;

@@ -153,7 +153,7 @@ MemoWriteOutcome Write(const MemoWriteJob &job, const QString &memoPath,
         outcome.restamped = expected.stamp;
     const bool sameText = text == expected.text;
     const bool fileThere = FileStamp::Of(memoPath).exists;
-    if (sameText && fileThere && expected.exact) {
+    if (sameText && fileThere && expected.exact && expected.synced) {
         if (job.atEnd)
             CopyFileA(memoPath, backupPath, false, share);
         outcome.kind = Kind::Unchanged;
@@ -164,11 +164,14 @@ MemoWriteOutcome Write(const MemoWriteJob &job, const QString &memoPath,
     try {
         outcome.written.text = text;
         outcome.written.bytes = sameText ? expected.bytes : MemoFile::toBytes(text);
-        if (expected.stamp.exists && !job.generationsDir.isEmpty())
+        // A file of an unsynced save is this text, not an older one: neither kept nor
+        // copied over the backup, which holds the one before already.
+        if (expected.synced && expected.stamp.exists && !job.generationsDir.isEmpty())
             MemoGenerations::Keep(job.generationsDir, expected.bytes, now);
-        CopyFileA(memoPath, backupPath, false, share);
+        if (expected.synced)
+            CopyFileA(memoPath, backupPath, false, share);
         const MemoFile::Replaced replaced =
-            MemoFile::saveExchanging(memoPath, outcome.written.bytes);
+            MemoFile::saveExchanging(memoPath, outcome.written.bytes, &outcome.written.stamp);
         outcome.kind = Kind::Saved;
         outcome.written.stamp = replaced.stamp;
         // What another program renamed into place since the look above: kept, and handed
@@ -179,6 +182,7 @@ MemoWriteOutcome Write(const MemoWriteJob &job, const QString &memoPath,
             outcome.found = BaseOf(*replaced.displaced);
         }
     } catch (const EPlatformError &error) {
+        outcome.written.synced = !outcome.written.stamp.exists;
         outcome.kind = Kind::Failed;
         outcome.message = error.message();
         outcome.reason = error.reason();

@@ -69,7 +69,8 @@ struct MemoWriteOutcome
     // The memo's text of the job.
     QString text;
     // Saved: what memo.txt holds now. Failed: the bytes that could not be written, where the
-    // save came as far as making them.
+    // save came as far as making them; with a stamp (and `synced` false) when memo.txt holds
+    // them all the same, but its folder could not be synced.
     MemoBase written;
     // Outside: what memo.txt held. Saved: what the save's exchange of names displaced, when
     // it was not the expected file (another program renamed it in after the last look; it is
