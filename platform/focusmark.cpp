@@ -1,15 +1,17 @@
 #include "focusmark.h"
 
-#include <QPushButton>
 #include <QApplication>
 #include <QPainter>
 #include <QPointer>
+#include <QPushButton>
 #include <QProxyStyle>
 #include <QStyleOption>
 
 namespace {
 
 constexpr int MarkWidth = 2;
+// From the button's edge to the mark: its bevel's outline and highlight.
+constexpr int MarkInset = 2;
 
 class FocusMarkStyle : public QProxyStyle
 {
@@ -17,25 +19,28 @@ public:
     // The application's style underneath; QProxyStyle would otherwise make a style of its own.
     FocusMarkStyle() : QProxyStyle(QApplication::style()->name()) {}
 
-    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
-                       const QWidget *widget) const override
+    // The whole button as the style draws it, then the mark over its face. (Fusion shows
+    // the focus only in the bevel's outline and draws no focus frame for a push button.)
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
     {
-        if (element != PE_FrameFocusRect || !qobject_cast<const QPushButton *>(widget)) {
-            QProxyStyle::drawPrimitive(element, option, painter, widget);
+        QProxyStyle::drawControl(element, option, painter, widget);
+        if (element != CE_PushButton || !qobject_cast<const QPushButton *>(widget))
             return;
-        }
-        if (!option->state.testFlag(State_KeyboardFocusChange))
+        if (!option->state.testFlag(State_HasFocus)
+            || !option->state.testFlag(State_KeyboardFocusChange))
             return;
         // The mark runs just inside the button's bevel, clear of its caption.
-        const QRect bevel = widget->rect().adjusted(2, 2, -2, -2);
+        const QRect inside = option->rect.adjusted(MarkInset, MarkInset, -MarkInset, -MarkInset);
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing, false);
-        QPen pen(option->palette.color(QPalette::Highlight), MarkWidth);
-        pen.setJoinStyle(Qt::MiterJoin);
-        painter->setPen(pen);
-        painter->setBrush(Qt::NoBrush);
-        // A pen of width 2 on a rectangle straddles its edge: draw the rectangle one pixel in.
-        painter->drawRect(bevel.adjusted(1, 1, -1, -1));
+        const QBrush ink = option->palette.brush(QPalette::Highlight);
+        painter->fillRect(QRect(inside.left(), inside.top(), inside.width(), MarkWidth), ink);
+        painter->fillRect(QRect(inside.left(), inside.bottom() - MarkWidth + 1, inside.width(),
+                                MarkWidth), ink);
+        painter->fillRect(QRect(inside.left(), inside.top(), MarkWidth, inside.height()), ink);
+        painter->fillRect(QRect(inside.right() - MarkWidth + 1, inside.top(), MarkWidth,
+                                inside.height()), ink);
         painter->restore();
     }
 };

@@ -2,9 +2,9 @@
 
 class QPushButton;
 
-// Gives `button` a focus mark that can be seen: a 2-pixel line in the palette's highlight
-// colour inside its edge, where the desktop's style draws a faint 1-pixel one (Fusion's is
-// the highlight at a third of its strength). Only the mark changes; the button is drawn by
-// the desktop's style as before, and the mark shows when the style's own would (the focus
-// came by the keyboard).
+// Gives `button` a focus mark that can be seen: a ring 2 pixels wide in the palette's
+// highlight colour just inside its bevel (Fusion's blue on its grey face is over 3:1), where
+// the desktop's style shows only a faint 1-pixel outline. Everything else is drawn by the
+// desktop's style as before, and the mark shows when the style's own focus does: when the
+// focus came by the keyboard.
 void ShowFocusMark(QPushButton *button);
