@@ -206,6 +206,12 @@ def focused_description(event):
 def walk():
     """Tab through the dialog once round; each focus event names its control with its value."""
     focus = Events("object:state-changed:focused")
+    # From the first control of the order on, wherever the focus was.
+    first = next(c for c in dialog_controls(window("dialog")) if c.name == CONTROLS[0]["name"])
+    if not state_has(first, pyatspi.STATE_FOCUSED):
+        first.queryComponent().grabFocus()
+        pump_until(lambda: any(e.detail1 == 1 and e.source == first for e in focus.seen))
+    focus.seen.clear()
     order = CONTROLS[1:] + CONTROLS[:1]
     for want in order:
         start = len(focus.seen)

@@ -168,6 +168,15 @@ void TestNumEditAccessible::textIsReadableAndEditable()
     QVERIFY(editable);
     QCOMPARE(text->characterCount(), 3);
     QCOMPARE(text->text(0, 3), u"250"_s);
+    // Each character's box leads back to it, wherever the caret stands.
+    for (const int caret : {0, 3}) {
+        form.field->setCursorPosition(caret);
+        for (int offset = 0; offset < text->characterCount(); ++offset) {
+            const QRect box = text->characterRect(offset);
+            QVERIFY(box.width() > 0);
+            QCOMPARE(text->offsetAtPoint(box.center() - QPoint(box.width() / 4, 0)), offset);
+        }
+    }
     text->setSelection(0, 1, 3);
     int start = -1, end = -1;
     text->selection(0, &start, &end);
