@@ -143,10 +143,10 @@ void TestCfgAccessible::fontListNamedByItsLabel()
     QCOMPARE(iface->indexOfChild(iface->child(1)), 1);
     QCOMPARE(iface->child(1)->parent(), iface);
     QCOMPARE(iface->child(1)->text(QAccessible::Value), u"IPAGothic"_s);
-    // Other combo boxes keep Qt's own interface.
+    // Other combo boxes keep Qt's own interface, which on Linux names a box by its text.
     QComboBox other;
-    QVERIFY(accessibleOf(&other)->childCount() != 0);
-    QVERIFY(dynamic_cast<QAccessibleActionInterface *>(accessibleOf(&other)));
+    other.addItem(u"item"_s);
+    QCOMPARE(accessibleOf(&other)->text(QAccessible::Name), u"item"_s);
     iface->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
     QTRY_VERIFY(box->view()->isVisible());
     QVERIFY(iface->state().expanded);
