@@ -6,6 +6,7 @@
 #include "application.h"
 #include "caretblink.h"
 #include "errorreport.h"
+#include "focusmark.h"
 #include "iconfile.h"
 #include "japanesefonts.h"
 #include "inifile.h"
@@ -19,6 +20,8 @@
 #include "windowmanager.h"
 #include "timer.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QPlainTextEdit>
 
@@ -30,6 +33,19 @@ QString HomeDir;
 TIniFile *IniFile = nullptr;
 TMemoSettings MemoSettings;
 TMemoSnapshot LastSavedText;
+
+namespace {
+
+// The borderless memo window is a frame to assistive technology, as any main window is;
+// a plain top-level widget would be a mere "filler".
+QAccessibleInterface *MainFormAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String(TMainForm::staticMetaObject.className()))
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
+}
+
+} // namespace
 
 TMainForm::TMainForm(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_ui(new Ui::TMainForm)
@@ -49,6 +65,12 @@ TMainForm::TMainForm(QWidget *parent)
     // must not keep the keyboard from the memo.
     Btn = m_ui->Btn;
     BtnE = m_ui->BtnE;
+    ShowFocusMark(Btn);
+    ShowFocusMark(BtnE);
+    // For assistive technology the window is a frame named by its title, and the memo is
+    // named ("memo"); nothing of it shows.
+    QAccessible::installFactory(MainFormAccessible);
+    Memo->setAccessibleName(u"メモ"_s);
     // The text cursor rests after 10 s without input, so that an idle memo does not wake.
     new CaretBlink(Memo);
     // A line too long to wrap at word boundaries in reasonable time is wrapped anywhere.

@@ -25,6 +25,8 @@ constexpr int WM_TRAYICON = 1124;
 // buttons lying over its lower right corner, and the autosave timer.
 class TMainForm : public QWidget
 {
+    Q_OBJECT
+
 public:
     explicit TMainForm(QWidget *parent = nullptr);
     ~TMainForm() override;

@@ -1,9 +1,11 @@
 #include "UnitTDKNumEdit.h"
 
 #include "beep.h"
+#include "numeditaccessible.h"
 #include "numeditlogic.h"
 #include "strtointdef.h"
 
+#include <QAccessible>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -58,6 +60,7 @@ QString TypedText(const QKeyEvent *event)
 
 TDKNumEdit::TDKNumEdit(QWidget *parent) : QLineEdit(parent)
 {
+    TDKNumEditAccessible::Install();
     // The edit base at its natural height, from which the drag handle takes its width.
     resize(sizeHint());
     // Qt hands the focus of a click to the nearest ancestor that takes click focus, so a click
@@ -80,8 +83,20 @@ TDKNumEdit::TDKNumEdit(QWidget *parent) : QLineEdit(parent)
 
 void TDKNumEdit::setValue(int value)
 {
-    m_value = ClampValue(value);
+    StoreValue(ClampValue(value));
     setText(QString::number(m_value));
+}
+
+void TDKNumEdit::StoreValue(int value)
+{
+    if (value == m_value)
+        return;
+    m_value = value;
+    // Only when someone listens: the event would otherwise build the interface for nothing.
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent event(this, m_value);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void TDKNumEdit::setMinValue(int value)
@@ -139,7 +154,7 @@ bool TDKNumEdit::IsAllowedChar(QChar Key) const
 
 void TDKNumEdit::HandleChange()
 {
-    m_value = ClampValue(TextValue());
+    StoreValue(ClampValue(TextValue()));
     emit Change();
 }
 

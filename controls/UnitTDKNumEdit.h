@@ -10,6 +10,7 @@
 #include <optional>
 
 class TDragButton;
+class TDKNumEditAccessible;
 class TRSpinButton;
 
 // A one-line field for a signed 32-bit integer. It holds `Value` inside MinValue..MaxValue
@@ -34,9 +35,14 @@ class TRSpinButton;
 //                the text; it may replace the character, or set it to QChar() to drop it.
 //                A refused character only beeps and never reaches OnKeyPress; full-width
 //                digits and minus signs are refused as every other such character is.
+//
+// Assistive technology sees it as a spin button (numeditaccessible.h); each change of Value,
+// typed, stepped, dragged or set, is announced to it.
 class TDKNumEdit : public QLineEdit
 {
     Q_OBJECT
+    // Increase and Decrease press the arrows themselves.
+    friend class TDKNumEditAccessible;
     Q_PROPERTY(int Value READ Value WRITE setValue)
     Q_PROPERTY(int MinValue READ MinValue WRITE setMinValue)
     Q_PROPERTY(int MaxValue READ MaxValue WRITE setMaxValue)
@@ -147,6 +153,8 @@ private:
     bool PassCharacters(QKeyEvent *event);
     void ShowComposition(const QInputMethodEvent &event);
     void LayoutButtons();
+    // Stores `value` as Value, and tells assistive technology when it differs.
+    void StoreValue(int value);
 
     int m_value = 0;
     int m_minValue = 0;

@@ -18,6 +18,8 @@ TDragButton::TDragButton(QWidget *parent) : QFrame(parent)
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
     setFocusPolicy(Qt::NoFocus);
+    // A short name for assistive technology: "drag to change".
+    setAccessibleName(QStringLiteral("ドラッグで増減"));
     // The field shows an I-beam; the handle is a button.
     setCursor(Qt::ArrowCursor);
     // Moves arrive also with no button held, as a panel's do; the field decides what they mean.

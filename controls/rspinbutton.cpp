@@ -125,6 +125,10 @@ TRSpinButton::TRSpinButton(QWidget *parent)
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::ArrowCursor);
     setMinimumWidth(MinimumWidth);
+    // Short names for assistive technology: "up and down", "increase", "decrease".
+    setAccessibleName(QStringLiteral("増減"));
+    m_up->setAccessibleName(QStringLiteral("増やす"));
+    m_down->setAccessibleName(QStringLiteral("減らす"));
     connect(m_up, &QAbstractButton::clicked, this, &TRSpinButton::UpClick);
     connect(m_down, &QAbstractButton::clicked, this, &TRSpinButton::DownClick);
 }

@@ -2,7 +2,9 @@
 
 #include "ui_cfg.h"
 
+#include "cfgaccessible.h"
 #include "errorreport.h"
+#include "focusmark.h"
 #include "fontlist.h"
 #include "memosettings.h"
 #include "platformerror.h"
@@ -47,6 +49,7 @@ TCFGForm::TCFGForm(QWidget *parent)
       m_ui(new Ui::TCFGForm)
 {
     m_ui->setupUi(this);
+    MakeAccessible(this);
 
     // The handles wear the desktop's button face, which a .ui can only give as a fixed colour.
     for (TDKNumEdit *field : findChildren<TDKNumEdit *>())
@@ -68,6 +71,8 @@ TCFGForm::TCFGForm(QWidget *parent)
     // a top-level window. Qt remembers where the user leaves it.
     move(299, 149);
 
+    ShowFocusMark(m_ui->Btn_OK);
+    ShowFocusMark(m_ui->Btn_X);
     connect(m_ui->Btn_OK, &QPushButton::clicked, this, &TCFGForm::Btn_OKClick);
     connect(m_ui->Btn_X, &QPushButton::clicked, this, &TCFGForm::Btn_XClick);
 }

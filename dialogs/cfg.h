@@ -20,6 +20,8 @@ namespace Ui { class TCFGForm; }
 // veto it (the program never quits on a last window closed).
 class TCFGForm : public QWidget
 {
+    Q_OBJECT
+
 public:
     explicit TCFGForm(QWidget *parent = nullptr);
     ~TCFGForm() override;

@@ -21,6 +21,9 @@ VELMORA_WAYLAND_PACKAGES=(sway waybar xwayland grim wtype dbus python3-dbus libw
 VELMORA_IME_PACKAGES=(fcitx5 fcitx5-mozc fcitx5-frontend-qt6 mozc-server mozc-data ibus ibus-mozc)
 # Two machines on one host: the memo folder shared by two Syncthing instances (tests/e2e/sync.sh).
 VELMORA_SYNC_PACKAGES=(syncthing curl jq xclip)
+# A screen reader's view (tests/e2e/accessibility.sh): the AT-SPI bus launcher and registry,
+# and pyatspi to read the tree and its events as a screen reader does.
+VELMORA_A11Y_PACKAGES=(at-spi2-core python3-pyatspi)
 # Checks of what the tests produce.
 VELMORA_CHECK_PACKAGES=(desktop-file-utils)
 # Building the Debian package and checking it (tests/package).
