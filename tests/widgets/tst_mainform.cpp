@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -62,6 +63,7 @@ private slots:
     void unwritableSettingsFileReported();
     void everyApplyWritesEveryKey();
     void eachMachineKeepsItsPlaceAndAHandEditWins();
+    void fontNamesKeepTheirCharacters();
 
 private:
     // Creates the memo window, not shown yet (the cases that need it shown show it); no
@@ -452,6 +454,28 @@ void TestMainForm::eachMachineKeepsItsPlaceAndAHandEditWins()
     ini.Write(other);
     createForm();
     QCOMPARE(m_form->geometry(), QRect(300, 150, 250, 250));
+}
+
+// A CP932 name that is also valid UTF-8 (ﾃｽ, C3 BD) is read as the Windows program wrote it
+// and stays CP932; a name CP932 cannot hold, chosen in the dialog, turns the file into UTF-8
+// with a byte-order mark and comes back whole at the next start.
+void TestMainForm::fontNamesKeepTheirCharacters()
+{
+    writeBytes(settingsPath(), "[FONT]\r\nNAME=\xC3\xBD\r\n");
+    createForm();
+    QCOMPARE(MemoSettings.FT_NAME, u"ﾃｽ"_s);
+    QVERIFY(readBytes(settingsPath()).startsWith("[FONT]\r\nNAME=\xC3\xBD\r\n"));
+
+    const QString korean = u"맑은 고딕"_s;
+    // Typed as an input method commits it.
+    pressOk([&korean] { CfgControls::fontBox()->lineEdit()->setText(korean); });
+    const QByteArray written = readBytes(settingsPath());
+    QVERIFY(written.startsWith("\xEF\xBB\xBF[FONT]\r\nNAME=" + korean.toUtf8() + "\r\n"));
+    m_form.reset();
+
+    createForm();
+    QCOMPARE(MemoSettings.FT_NAME, korean);
+    QCOMPARE(readBytes(settingsPath()), written);
 }
 
 int main(int argc, char **argv)
