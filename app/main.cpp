@@ -13,6 +13,7 @@
 #include "leftovers.h"
 #include "memostore.h"
 #include "longlines.h"
+#include "machinesettings.h"
 #include "notifyicon.h"
 #include "platformerror.h"
 #include "programfolder.h"
@@ -112,11 +113,10 @@ void TMainForm::FormCreate()
     // Another machine sharing the folder may have left this machine's place and size out of
     // the settings file, or a conflict copy of it beside.
     KeepMachineSettings();
-    ReadMemoSettings(*IniFile, m_sharedSettings);
-    // This machine's own place and size, where it has them: a shared folder may hold a
-    // settings file of several machines.
-    MemoSettings = m_sharedSettings;
-    ReadMachineSettings(*IniFile, MemoSettings, ThisMachine());
+    ReadMemoSettings(*IniFile, MemoSettings);
+    // This machine's own place and size where another machine applied its own last: a
+    // shared folder may hold a settings file of several machines.
+    MachineSettings::ChooseGeometry(*IniFile, MemoSettings, ThisMachine());
     // Apply the settings and write them all back. A settings file that cannot be written is
     // reported, and start-up goes on: the memo must still be loaded and kept.
     try {

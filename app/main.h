@@ -99,11 +99,6 @@ private:
 
     // The keeper of memo.txt, from the start-up load on.
     TMemoStore *m_store = nullptr;
-    // The settings as setting.ini's shared sections hold them, read at start-up: what the
-    // start-up writes back, so that a clip to this machine's screen never reaches another.
-    TMemoSettings m_sharedSettings;
-    // The settings the dialog was last filled with: its OK writes only what differs.
-    TMemoSettings m_shownInDialog;
 
     std::unique_ptr<Ui::TMainForm> m_ui;
 };

@@ -47,8 +47,6 @@ void TMainForm::Update_Setting(bool FromDialog)
     // only once opened; before that there is nothing to take.
     if (FromDialog && CFGForm)
         CFGForm->Read(MemoSettings);
-    // What the user chose, before the clip to this screen.
-    const TMemoSettings chosen = MemoSettings;
 
     // Measure the screen and clip the position, then the size, to it.
     ClipToScreen(MemoSettings, GetScreenSize(1), GetScreenSize(2));
@@ -88,19 +86,12 @@ void TMainForm::Update_Setting(bool FromDialog)
     Btn->move(Memo->width() - 80 - Btn->width(), Memo->height() - 20 - Btn->height());
     BtnE->move(Memo->width() - 20 - BtnE->width(), Memo->height() - 20 - BtnE->height());
 
-    // Write the settings: from the dialog only those the user changed, this machine's place
-    // and size also into its own section; at start-up all of them as the file holds them (the
-    // missing ones get their defaults), never the clipped place and size, which would move
-    // the window of a machine with a larger screen.
-    if (!FromDialog) {
-        WriteMemoSettings(*IniFile, m_sharedSettings);
-    } else if (CFGForm) {
-        WriteChangedSettings(*IniFile, m_shownInDialog, chosen, ThisMachine());
-        // What this machine wrote into its own section is also kept where no sync engine
-        // can take it away.
-        MachineSettings::Record(*IniFile, MachineSettings::RecordFile(MemoGenerations::Dir(HomeDir)),
-                                ThisMachine());
-    }
+    // Write all settings, with the place and size as clipped, and this machine's place and
+    // size into its own section too (see MachineSettings), which is also kept where no sync
+    // engine can take it away.
+    WriteMemoSettings(*IniFile, MemoSettings, ThisMachine());
+    MachineSettings::Record(*IniFile, MachineSettings::RecordFile(MemoGenerations::Dir(HomeDir)),
+                            ThisMachine());
 }
 
 int TMainForm::GetScreenSize(int Kind)

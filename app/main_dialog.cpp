@@ -17,11 +17,7 @@ void TMainForm::BtnClick()
     // Every field as the settings hold it, the geometry too: where the window manager put
     // the window where it was told, that is the window's geometry anyway, and where a
     // compositor placed it elsewhere, one OK must not write that place over the user's.
-    // What the fields show (each clamps what it is given) is kept, so that OK writes only
-    // what the user changed.
     CFGForm->Fill(MemoSettings);
-    m_shownInDialog = MemoSettings;
-    CFGForm->Read(m_shownInDialog);
 
     // A dialog already shown stays where it is, neither raised nor activated: show() on a
     // visible widget does nothing.

@@ -1,5 +1,6 @@
 #include "ansitext.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -297,6 +298,15 @@ bool toCp932(const QString &text, QByteArray &out)
 bool looksLikeUtf8(QByteArrayView bytes)
 {
     return !isAscii(bytes) && isValidUtf8(bytes);
+}
+
+bool isCp932(QByteArrayView bytes)
+{
+    if (isAscii(bytes))
+        return true;
+    const QString text = fromCp932(bytes);
+    return std::none_of(text.cbegin(), text.cend(),
+                        [](QChar c) { return isRawByte(c.unicode()); });
 }
 
 QString decode(QByteArrayView bytes)

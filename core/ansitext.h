@@ -19,6 +19,9 @@ bool toCp932(const QString &text, QByteArray &out);
 // True for bytes that are valid UTF-8 and hold at least one non-ASCII byte.
 bool looksLikeUtf8(QByteArrayView bytes);
 
+// True for bytes that CP932 decodes whole: every byte is part of a character.
+bool isCp932(QByteArrayView bytes);
+
 // The longest start of UTF-8 `bytes` of at most `maxBytes` that cuts no character in two.
 QByteArrayView utf8Prefix(QByteArrayView bytes, qsizetype maxBytes);
 

@@ -1,12 +1,14 @@
 #include "inifile.h"
 
-#include "ansitext.h"
 #include "filewrite.h"
 #include "platformerror.h"
+#include "profileencoding.h"
 #include "profiletext.h"
 #include "strtointdef.h"
 
 #include <QFile>
+
+#include <optional>
 
 namespace {
 
@@ -19,12 +21,20 @@ QByteArray readAll(const QString &fileName, bool *readable = nullptr)
     return ok ? file.readAll() : QByteArray();
 }
 
-// Text to write into `content`: a file already in UTF-8 (as a UTF-8 editor saves it) stays
-// UTF-8, since CP932 bytes in it would show garbled there; any other file takes CP932 where
-// it can hold the text, which the Windows program reads.
-QByteArray encodeFor(QByteArrayView content, const QString &text)
+using ProfileEncoding::Content;
+
+// The value of `key` in `section`, in the file's own encoding; none where it is missing.
+std::optional<QString> lookup(const QString &fileName, const QString &section, const QString &key)
 {
-    return AnsiText::looksLikeUtf8(content) ? text.toUtf8() : AnsiText::encode(text);
+    const Content file = ProfileEncoding::read(readAll(fileName));
+    const auto sectionBytes = ProfileEncoding::encode(file.encoding, section);
+    const auto keyBytes = ProfileEncoding::encode(file.encoding, key);
+    if (!sectionBytes || !keyBytes)
+        return std::nullopt;
+    const auto value = ProfileText::lookup(file.bytes, *sectionBytes, *keyBytes);
+    if (!value)
+        return std::nullopt;
+    return ProfileEncoding::decode(file.encoding, *value);
 }
 
 } // namespace
@@ -32,23 +42,22 @@ QByteArray encodeFor(QByteArrayView content, const QString &text)
 QString TIniFile::ReadString(const QString &section, const QString &key,
                              const QString &def) const
 {
-    const auto value = ProfileText::lookup(readAll(m_fileName), AnsiText::encode(section),
-                                           AnsiText::encode(key));
-    return value ? AnsiText::decode(*value) : def;
+    const std::optional<QString> value = lookup(m_fileName, section, key);
+    return value ? *value : def;
 }
 
 int TIniFile::ReadInteger(const QString &section, const QString &key, int def) const
 {
-    const auto value = ProfileText::lookup(readAll(m_fileName), AnsiText::encode(section),
-                                           AnsiText::encode(key));
-    return value ? StrToIntDef(AnsiText::decode(*value), def) : def;
+    const std::optional<QString> value = lookup(m_fileName, section, key);
+    return value ? StrToIntDef(*value, def) : def;
 }
 
 QStringList TIniFile::ReadSections() const
 {
+    const Content file = ProfileEncoding::read(readAll(m_fileName));
     QStringList names;
-    for (const QByteArray &name : ProfileText::sections(readAll(m_fileName)))
-        names << AnsiText::decode(name);
+    for (const QByteArray &name : ProfileText::sections(file.bytes))
+        names << ProfileEncoding::decode(file.encoding, name);
     return names;
 }
 
@@ -102,12 +111,25 @@ void TIniFile::Write(const Batch &batch)
     if (!readable)
         throw EPlatformError(QStringLiteral("%1 に書き込めません").arg(m_fileName),
                              QStringLiteral("cannot be read"));
-    QByteArray content = old;
-    for (const Batch::Entry &entry : batch.m_entries)
-        content = ProfileText::update(content, encodeFor(content, entry.section),
-                                      encodeFor(content, entry.key),
-                                      encodeFor(content, entry.value));
-    const FileWrite::Result result = FileWrite::replace(m_fileName, content, old);
+    // The keys in the file's encoding, where it holds them all and the file reads back as
+    // that; else in UTF-8, the file's text converted.
+    const Content file = ProfileEncoding::read(old);
+    auto written = [&](const Content &in) -> std::optional<QByteArray> {
+        QByteArray content = in.bytes;
+        for (const Batch::Entry &entry : batch.m_entries) {
+            const auto section = ProfileEncoding::encode(in.encoding, entry.section);
+            const auto key = ProfileEncoding::encode(in.encoding, entry.key);
+            const auto value = ProfileEncoding::encode(in.encoding, entry.value);
+            if (!section || !key || !value)
+                return std::nullopt;
+            content = ProfileText::update(content, *section, *key, *value);
+        }
+        return ProfileEncoding::storable(content, in.encoding);
+    };
+    std::optional<QByteArray> content = written(file);
+    if (!content)
+        content = written(ProfileEncoding::toUtf8(file));
+    const FileWrite::Result result = FileWrite::replace(m_fileName, *content, old);
     if (!result.ok())
         throw EPlatformError(QStringLiteral("%1 に書き込めません").arg(m_fileName), result.reason);
 }

@@ -6,9 +6,8 @@
 
 // A settings file in the Windows profile format. It holds only the file's name: every read
 // goes to the file, and every write replaces the whole file at once (a failed write leaves
-// the old file as it was). Values are read as CP932, or as UTF-8 where they are valid UTF-8.
-// They are written as UTF-8 into a file whose text is already UTF-8; into any other file as
-// CP932 where it can hold them, as UTF-8 otherwise.
+// the old file as it was). The file is CP932, as the Windows program writes it, unless it
+// says otherwise (a UTF-8 byte-order mark, or bytes only UTF-8 reads): ProfileEncoding.
 class TIniFile
 {
 public:

@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace MachineSettings {
@@ -36,7 +39,49 @@ bool HasSection(const QStringList &sections, const QString &name)
     return sections.contains(name, Qt::CaseInsensitive);
 }
 
+bool IsMachineSection(const QString &section)
+{
+    return section.startsWith(u"Setting."_s, Qt::CaseInsensitive);
+}
+
+// The place and size a section holds, as its values stand; none unless it holds all of them.
+std::optional<QStringList> GeometryOf(const TIniFile &ini, const QString &section)
+{
+    QStringList values;
+    for (const QString &key : MachineKeys()) {
+        QString value = ini.ReadString(section, key, QString());
+        if (value.isNull())
+            return std::nullopt;
+        values << std::move(value);
+    }
+    return values;
+}
+
 } // namespace
+
+void ChooseGeometry(const TIniFile &ini, TMemoSettings &s, const QString &machine)
+{
+    const QString own = MachineSectionOf(machine);
+    if (own.isEmpty())
+        return;
+    const std::optional<QStringList> shared = GeometryOf(ini, u"Setting"_s);
+    if (!shared)
+        return;
+    const QStringList sections = ini.ReadSections();
+    const bool anotherApplied = std::any_of(sections.cbegin(), sections.cend(),
+                                            [&](const QString &section) {
+        return IsMachineSection(section) && section.compare(own, Qt::CaseInsensitive) != 0
+               && GeometryOf(ini, section) == shared;
+    });
+    if (!anotherApplied)
+        return;
+    for (const MemoSettingsModel::Setting &setting : MemoSettingsModel::All()) {
+        // Only integers are per machine: the window's place and size.
+        const auto *i = std::get_if<MemoSettingsModel::IntSetting>(&setting.value);
+        if (setting.perMachine && i)
+            s.*i->field = ini.ReadInteger(own, setting.key, s.*i->field);
+    }
+}
 
 QString RecordFile(const QString &stateDir)
 {
@@ -84,7 +129,7 @@ void Keep(TIniFile &ini, const QString &folder, const QString &recordFile,
         copies << dir.filePath(name);
         const TIniFile copy(dir.filePath(name));
         for (const QString &section : copy.ReadSections()) {
-            if (!section.startsWith(u"Setting."_s, Qt::CaseInsensitive)
+            if (!IsMachineSection(section)
                 || section.compare(own, Qt::CaseInsensitive) == 0 || HasSection(sections, section))
                 continue;
             for (const QString &key : keys) {

@@ -3,13 +3,23 @@
 #include <QString>
 
 class TIniFile;
+struct TMemoSettings;
 
 // Each machine's own place and size in a setting.ini that several machines share (a memo
-// folder kept in sync), through the sync engine's choices between two versions of the file.
-// A machine keeps what it last wrote into its own section ([Setting.<machine>]) in a file of
-// its own, in the local state folder that no engine shares, and puts it back whenever the
-// shared file lost it.
+// folder kept in sync). Every apply writes the place and size into [Setting], as on a single
+// machine, and into the machine's own section [Setting.<machine>] too. At start-up a machine
+// takes its own section only where [Setting] holds exactly what another machine's section
+// holds: that machine applied last. Where [Setting] matches no other machine's section, this
+// machine applied last or a person edited it, and [Setting] is taken.
+// Through the sync engine's choices between two versions of the file, a machine keeps what it
+// last wrote into its own section in a file of its own, in the local state folder that no
+// engine shares, and puts it back whenever the shared file lost it.
 namespace MachineSettings {
+
+// The start-up choice: `settings` holds what the shared sections give; their place and size
+// become `machine`'s own where [Setting] holds another machine's (the keys its own section
+// has; an empty machine name takes nothing).
+void ChooseGeometry(const TIniFile &ini, TMemoSettings &settings, const QString &machine);
 
 // The file that keeps this machine's own section, in the local state folder `stateDir`; none
 // (empty) without a state folder.

@@ -76,12 +76,6 @@ void AddToBatch(TIniFile::Batch &batch, const QString &section, const Setting &s
         batch.WriteString(section, key, s.*t->field);
 }
 
-bool Differs(const Setting &setting, const TMemoSettings &a, const TMemoSettings &b)
-{
-    return std::visit([&](const auto &kind) { return a.*kind.field != b.*kind.field; },
-                      setting.value);
-}
-
 } // namespace
 
 QString MachineSection(QLatin1StringView section, const QString &machine)
@@ -96,41 +90,16 @@ QString ThisMachine()
     return name;
 }
 
-void ReadMachineSettings(const TIniFile &ini, TMemoSettings &s, const QString &machine)
-{
-    for (const Setting &setting : All()) {
-        const QString section = MachineSection(setting.section, machine);
-        if (!setting.perMachine || section.isEmpty())
-            continue;
-        // Only integers are per machine: the window's place and size.
-        if (const auto *i = std::get_if<IntSetting>(&setting.value))
-            s.*i->field = ini.ReadInteger(section, setting.key, s.*i->field);
-    }
-}
-
-void WriteChangedSettings(TIniFile &ini, const TMemoSettings &before, const TMemoSettings &after,
-                          const QString &machine)
-{
-    TIniFile::Batch batch;
-    bool any = false;
-    for (const Setting &setting : All()) {
-        if (!Differs(setting, before, after))
-            continue;
-        AddToBatch(batch, setting.section, setting, after);
-        const QString own = MachineSection(setting.section, machine);
-        if (setting.perMachine && !own.isEmpty())
-            AddToBatch(batch, own, setting, after);
-        any = true;
-    }
-    if (any)
-        ini.Write(batch);
-}
-
-void WriteMemoSettings(TIniFile &ini, const TMemoSettings &s)
+void WriteMemoSettings(TIniFile &ini, const TMemoSettings &s, const QString &machine)
 {
     // One replacement of the file for all keys: each replacement waits for the disk.
     TIniFile::Batch batch;
     for (const Setting &setting : All())
         AddToBatch(batch, setting.section, setting, s);
+    for (const Setting &setting : All()) {
+        const QString own = MachineSection(setting.section, machine);
+        if (setting.perMachine && !own.isEmpty())
+            AddToBatch(batch, own, setting, s);
+    }
     ini.Write(batch);
 }

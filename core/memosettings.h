@@ -65,8 +65,8 @@ struct Setting
     QLatin1StringView section;
     QLatin1StringView key;
     std::variant<IntSetting, BoolSetting, TextSetting> value;
-    // The window's place and size: each machine keeps its own (MachineSection), as screens
-    // differ; the shared section holds the one the user last chose on any machine.
+    // The window's place and size: each machine also keeps its own (MachineSection), as
+    // screens differ; the shared section holds the one last applied on any machine.
     bool perMachine = false;
 };
 
@@ -84,16 +84,8 @@ QString MachineSection(QLatin1StringView section, const QString &machine);
 // This machine's name as the sections take it: its host name without brackets or blanks.
 QString ThisMachine();
 
-// The per-machine settings from `machine`'s own section, where it has them; the others, and
-// those it lacks, stay as they are.
-void ReadMachineSettings(const TIniFile &ini, TMemoSettings &settings, const QString &machine);
-
-// Writes only the settings that differ between `before` and `after`, as one replacement of
-// the file (none when nothing differs); a per-machine one goes to the shared section and to
-// `machine`'s own. Another machine's settings in the same file are left as they are.
-void WriteChangedSettings(TIniFile &ini, const TMemoSettings &before, const TMemoSettings &after,
-                          const QString &machine);
-
-// The write of all settings, in the same order, as one replacement of the file. A refused
+// The write of all settings, in the same order, as one replacement of the file; then the
+// per-machine ones also into `machine`'s own section (none for no machine name). A refused
 // write throws and leaves the file as it was.
-void WriteMemoSettings(TIniFile &ini, const TMemoSettings &settings);
+void WriteMemoSettings(TIniFile &ini, const TMemoSettings &settings,
+                       const QString &machine = QString());

@@ -185,8 +185,10 @@ QByteArray update(QByteArrayView content, QByteArrayView section, QByteArrayView
     // Where a new line can start: at `pos`, after a line break put in if there is none. A
     // last line that ends in a lone CR only needs its LF, so that writing the same keys
     // again leaves the file as it is.
+    // The end of a byte-order mark is the start of the first line.
+    const qsizetype textStart = content.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     auto lineStart = [&](qsizetype pos, QByteArray &prefix) {
-        if (pos > 0 && content[pos - 1] != '\n')
+        if (pos > textStart && content[pos - 1] != '\n')
             prefix = content[pos - 1] == '\r' ? QByteArray("\n") : lineBreak.toByteArray();
         return pos;
     };

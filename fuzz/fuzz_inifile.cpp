@@ -8,11 +8,12 @@
 #include "inifile.h"
 #include "memosettings.h"
 #include "platformerror.h"
-#include "profiletext.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 namespace {
 
@@ -54,9 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     writeFile(path, f[0]);
     const QList<QByteArray> other = f[1].split('=');
     const QByteArray otherSection = other.value(0), otherKey = other.value(1);
-    const auto otherBefore = ProfileText::lookup(f[0], otherSection, otherKey);
 
     TIniFile ini(path);
+    // Read as the file's encoding reads it: a write may turn the whole file into UTF-8.
+    const QString otherBefore = ini.ReadString(QString::fromLatin1(otherSection),
+                                               QString::fromLatin1(otherKey), QString());
     TMemoSettings first;
     ReadMemoSettings(ini, first);
     try {
@@ -78,10 +81,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // A key of its own, one that none of the program's seventeen is (the names the program
     // writes are all plain ASCII letters and underscores).
-    const bool ownKey = !otherKey.isEmpty() && !otherKey.contains('\n')
-                        && QByteArrayView(otherKey).trimmed() == otherKey
-                        && QString::fromLatin1(otherKey).contains(u'-');
-    if (ownKey && otherBefore)
-        FUZZ_CHECK(ProfileText::lookup(readFile(path), otherSection, otherKey) == otherBefore);
+    auto plain = [](const QByteArray &name) {
+        return std::all_of(name.cbegin(), name.cend(), [](char c) { return c > ' ' && c < 0x7F; });
+    };
+    const bool ownKey = !otherKey.isEmpty() && plain(otherKey) && plain(otherSection)
+                        && !otherSection.contains(']') && otherKey.contains('-');
+    if (ownKey && !otherBefore.isNull())
+        FUZZ_CHECK(ini.ReadString(QString::fromLatin1(otherSection), QString::fromLatin1(otherKey),
+                                  QString())
+                   == otherBefore);
     return 0;
 }

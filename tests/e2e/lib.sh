@@ -8,6 +8,8 @@
 #   e2e_memo_wait_exit [SECONDS]  waits for the memo to end; MEMO_STATUS is its exit code
 #   check "what" CMD...           one assertion; e2e_end prints "N passed, M failed"
 #   e2e_ordinary_user             the user to run as where root is refused or beside the point
+#   E2E_HOSTNAME=NAME e2e_memo_start ...   the memo under that host name (needs E2E_UTS)
+#   e2e_own_section HOST TOP LEFT W H      setting.ini's section of a machine's own place
 # Environment: VELMORA_BIN (the built program) and E2E_OUT (where screenshots go), both set
 # by CTest.
 set -u
@@ -26,6 +28,29 @@ MEMO_STATUS=
 mkdir -p "$E2E_OUT"
 # The memo keeps generations of memo.txt in the state folder: the test's own, not the user's.
 export XDG_STATE_HOME=$E2E_WORK/state
+
+# A memo gets a host name of its own in a UTS namespace: root makes one directly, a user where
+# the kernel lets users make namespaces makes it inside a user namespace of its own. E2E_UTS
+# is the command that makes one, empty where neither may be made (a test that needs two host
+# names then skips).
+if unshare --uts true 2>/dev/null; then
+  E2E_UTS=(unshare --uts)
+elif unshare --user --map-root-user --uts true 2>/dev/null; then
+  E2E_UTS=(unshare --user --map-root-user --uts)
+else
+  E2E_UTS=()
+fi
+# The command before another that runs it under the host name $E2E_HOSTNAME (none when unset).
+e2e_host_prefix() {
+  E2E_HOST_PREFIX=()
+  [ -n "${E2E_HOSTNAME:-}" ] || return 0
+  ((${#E2E_UTS[@]})) || { echo "no UTS namespace may be made here for $E2E_HOSTNAME" >&2; return 1; }
+  E2E_HOST_PREFIX=("${E2E_UTS[@]}" sh -c 'hostname "$0" && exec "$@"' "$E2E_HOSTNAME")
+}
+
+# e2e_own_section HOST TOP LEFT W H: the lines of HOST's own place and size in setting.ini, as
+# the memo writes them.
+e2e_own_section() { printf '[Setting.%s]\r\nTOP=%s\r\nLEFT=%s\r\nW=%s\r\nH=%s\r\n' "$@"; }
 
 # e2e_ordinary_user: prints the name of an ordinary user to run things as: this one, or as root
 # a throwaway system user, made once.
@@ -81,9 +106,10 @@ e2e_memo_start() {
   mkdir -p "$dir"
   cp "$VELMORA_BIN" "$dir/velmora"
   [ -n "$ini" ] && cp "$ini" "$dir/setting.ini"
+  e2e_host_prefix || return 1
   (cd "$E2E_WORK" && exec env -u DBUS_SESSION_BUS_ADDRESS ${E2E_BUS:+DBUS_SESSION_BUS_ADDRESS=$E2E_BUS} \
     QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \
-    setsid "$dir/velmora" >>"$dir/stderr.log" 2>&1) &
+    setsid "${E2E_HOST_PREFIX[@]}" "$dir/velmora" >>"$dir/stderr.log" 2>&1) &
   MEMO_PID=$!
   MEMO_STATUS=
   if ! wait_for 20 capture MEMO_WIN window_of_pid "$MEMO_PID" Zendory; then

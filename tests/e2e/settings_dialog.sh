@@ -146,4 +146,53 @@ e2e_click_widget "$MEMO_WIN" 250 216
 check "the exit button ends the program" e2e_memo_wait_exit 10
 check "... with exit code 0" test "$MEMO_STATUS" = 0
 
+# A hand edit of [Setting] after the dialog changed the top takes effect at the next start,
+# although this machine's own section still holds the dialog's top.
+sed -i '0,/^TOP=140\r$/s//TOP=40\r/' "$memo/setting.ini"
+e2e_memo_start "$memo" || exit 1
+check "a hand edit of TOP after the dialog's change places the next start at 500,40" \
+  test "$(win_geom "$MEMO_WIN")" = "500 40 300 250"
+kill -TERM "$MEMO_PID"
+check "... and the memo ends on SIGTERM" e2e_memo_wait_exit 10
+
+# Every apply writes all seventeen keys, as applied: the start (the width clipped to the
+# 1024-pixel screen, the other values as the file gave them), an OK with nothing changed (the
+# fields having clamped the colour, the size and the interval), and an OK after keys were
+# deleted by hand, which brings them back.
+memo=$E2E_WORK/every-key
+mkdir -p "$memo"
+printf '[Setting]\r\nW=1500\r\n[BG]\r\nG=-5\r\n[FONT]\r\nSIZE=150\r\n[SAVE]\r\ninterval=0\r\n' \
+  >"$memo/setting.ini"
+face=$(LC_ALL=C sed -n 's/^NAME=\(.*\)\r$/\1/p' "$E2E_DIR/fixtures/default-setting.ini")
+own() { e2e_own_section "$(hostname)" 100 500 523 250; }
+# as_applied G SIZE INTERVAL: the file after the start and after an OK.
+as_applied() {
+  printf '[Setting]\r\nW=523\r\nTOP=100\r\nLEFT=500\r\nH=250\r\nCONF_Visible=1\r\nEND_Visible=1\r\n'
+  printf '[BG]\r\nG=%s\r\nR=255\r\nB=255\r\n[FONT]\r\nSIZE=%s\r\nR=0\r\nG=0\r\nB=0\r\n' "$1" "$2"
+  printf 'NAME=%s\r\n[SAVE]\r\ninterval=%s\r\n[BAR]\r\nYOKO=0\r\nTATE=0\r\n' "$face" "$3"
+  own
+}
+e2e_memo_start "$memo" || exit 1
+check "a width of 1500 is clipped to 523" test "$(win_geom "$MEMO_WIN")" = "500 100 523 250"
+check "the start writes every key as applied, byte for byte" cmp "$memo/setting.ini" <(as_applied -5 150 0)
+# The memo's settings button lies at 386, 205 (57 x 25).
+check "the settings button opens the dialog" open_dialog 414 217
+click_dialog 272 228
+check "OK with nothing changed hides the dialog" wait_for 5 dialog_hidden
+check "... and writes every key as the fields hold it, byte for byte" \
+  cmp "$memo/setting.ini" <(as_applied 0 100 1)
+printf '; mine\r\n[Setting]\r\nW=523\r\n[SAVE]\r\n' >"$memo/setting.ini"
+check "the dialog opens again" open_dialog 414 217
+click_dialog 272 228
+wait_for 5 dialog_hidden
+deleted_back() {
+  printf '; mine\r\n[Setting]\r\nW=523\r\nTOP=100\r\nLEFT=500\r\nH=250\r\nCONF_Visible=1\r\n'
+  printf 'END_Visible=1\r\n[SAVE]\r\ninterval=1\r\n[BG]\r\nR=255\r\nG=0\r\nB=255\r\n'
+  printf '[FONT]\r\nR=0\r\nG=0\r\nB=0\r\nSIZE=100\r\nNAME=%s\r\n[BAR]\r\nYOKO=0\r\nTATE=0\r\n' "$face"
+  own
+}
+check "keys deleted by hand are written back at the next OK" cmp "$memo/setting.ini" <(deleted_back)
+kill -TERM "$MEMO_PID"
+check "... and the memo ends on SIGTERM" e2e_memo_wait_exit 10
+
 e2e_end

@@ -2,7 +2,7 @@
 # Two machines sharing the memo folder through Syncthing (two instances on loopback), each
 # memo on its own virtual desktop: another machine's text reaches an unedited window, an exit
 # without an edit leaves memo.txt alone, text typed on both at once ends up on both with the
-# user told, a smaller screen never rewrites the other machine's window, nothing is lost.
+# user told, a smaller screen's clip never moves the other machine's window, nothing is lost.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/synclib.sh"
 sync_machines a b
@@ -12,8 +12,13 @@ sync_seed memo.txt 'seed line\r\n'
 sync_seed setting.ini '[Setting]\r\nTOP=100\r\nLEFT=600\r\nW=400\r\nH=300\r\n[SAVE]\r\ninterval=2\r\n'
 sync_begin b=800x600 || exit 1
 
-# geometry S: the shared [Setting] place and size in S's setting.ini.
-geometry() { sed -n '/^\[Setting\]/,/^\[/p' "$1/setting.ini" | grep -a -E '^(TOP|LEFT|W|H)=' | tr -d '\r' | tr '\n' ' '; }
+# geometry S [M]: the shared [Setting] place and size in S's setting.ini, or with M those of
+# machine M's own section.
+geometry() {
+  local section='Setting'
+  [ -n "${2:-}" ] && section="Setting\\.host-$2"
+  sed -n "/^\\[$section\\]/,/^\\[/p" "$1/setting.ini" | grep -a -E '^(TOP|LEFT|W|H)=' | tr -d '\r' | tr '\n' ' '
+}
 words_in_file() { local f=$1 w; shift; for w in "$@"; do grep -q -- "$w" "$f" || return 1; done; }
 same_memo() { cmp -s "$a/memo.txt" "$b/memo.txt"; }
 
@@ -23,8 +28,13 @@ m_start b || exit 1
 sync_settle || exit 1
 fits_b_screen() { local x y w h; read -r x y w h < <(m_geom b); ((x + w <= 800 && y + h <= 600)); }
 check "B's smaller screen clips its window" fits_b_screen
-check "B's start never rewrites A's place and size" \
-  test "$(geometry "$a")" = "TOP=100 LEFT=600 W=400 H=300 "
+# Every apply writes [Setting] as it applied it: B's start, clipped to B's screen.
+check "B's start writes its clipped place and size into [Setting]" \
+  test "$(geometry "$a")" = "TOP=100 LEFT=600 W=199 H=300 "
+if [ -n "$SYNC_HOSTNAMES" ]; then
+  check "... and leaves A's own section as A's start wrote it" \
+    test "$(geometry "$a" a)" = "TOP=100 LEFT=600 W=400 H=300 "
+fi
 
 # A types; B has not touched its memo and shows A's text.
 m_type a from-A-1
@@ -68,7 +78,12 @@ m_exit a
 m_exit b
 sync_settle
 check "after both exits nothing is missing" words_in_file "$b/memo.txt" seed from-A-1 from-A-2 typed-on-A typed-on-B
-check "A's place and size still as A set them" \
-  test "$(geometry "$a")" = "TOP=100 LEFT=600 W=400 H=300 "
+# B applied last: A's next start takes A's own section, not B's clip.
+if [ -n "$SYNC_HOSTNAMES" ]; then
+  m_start a || exit 1
+  check "A's next start comes back at A's own place and size" \
+    wait_for 10 eval '[ "$(m_geom a)" = "600 100 400 300" ]'
+  m_exit a
+fi
 evidence_if_failed 0 end
 e2e_end

@@ -25,16 +25,9 @@ SYNC_PIDS=()
 SYNC_TEST=$(basename "$0" .sh)${SYNC_RUN:+-run$SYNC_RUN}
 BLOCK_BEGIN='===== 他の端末で変更された内容 ====='
 BLOCK_END='===== ここまで ====='
-# Each machine's memo gets a host name of its own in a UTS namespace: root makes one directly,
-# a user where the kernel lets users make namespaces makes it inside a user namespace of its
-# own. Without either they all share this host's name, and a test that needs them apart skips.
-if unshare --uts true 2>/dev/null; then
-  SYNC_UTS=(unshare --uts)
-elif unshare --user --map-root-user --uts true 2>/dev/null; then
-  SYNC_UTS=(unshare --user --map-root-user --uts)
-else
-  SYNC_UTS=()
-fi
+# Each machine's memo gets a host name of its own in a UTS namespace (E2E_UTS, lib.sh).
+# Without one they all share this host's name, and a test that needs them apart skips.
+SYNC_UTS=("${E2E_UTS[@]}")
 SYNC_HOSTNAMES=${SYNC_UTS[*]:+1}
 
 trap 'sync_cleanup; e2e_cleanup' EXIT

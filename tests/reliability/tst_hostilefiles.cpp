@@ -111,16 +111,14 @@ void TestHostileFiles::hostileSettingsFile_data()
 }
 
 // Start-up with such a file: no error, the window within what X takes and on the screen, the
-// memo loaded, and the settings file written back as the settings in use, but for the place
-// and size, which keep the values the file gave: their clip is this screen's only.
+// memo loaded, and the settings file written back as the settings in use, the place and size
+// as clipped to the screen.
 void TestHostileFiles::hostileSettingsFile()
 {
     QFETCH(QByteArray, settings);
 
     writeBytes(settingsPath(), settings);
     writeBytes(memoPath(), "kept\r\n");
-    TMemoSettings given;
-    ReadMemoSettings(TIniFile(settingsPath()), given);
     ErrorReports reports;
     createForm();
     QCOMPARE(reports.seen, QStringList());
@@ -136,12 +134,7 @@ void TestHostileFiles::hostileSettingsFile()
 
     TMemoSettings written;
     ReadMemoSettings(TIniFile(settingsPath()), written);
-    TMemoSettings expected = MemoSettings;
-    expected.Top = given.Top;
-    expected.Left = given.Left;
-    expected.W = given.W;
-    expected.H = given.H;
-    QCOMPARE(written, expected);
+    QCOMPARE(written, MemoSettings);
 
     m_form.reset();
     QCOMPARE(readBytes(memoPath()), QByteArray("kept\r\n"));

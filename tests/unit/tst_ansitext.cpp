@@ -18,6 +18,8 @@ private slots:
     void textOutsideCp932();
     void looksLikeUtf8_data();
     void looksLikeUtf8();
+    void isCp932_data();
+    void isCp932();
     void decodeChoosesEncoding_data();
     void decodeChoosesEncoding();
     void everyCharacterRoundTrips();
@@ -146,6 +148,28 @@ void TestAnsiText::looksLikeUtf8()
     QFETCH(QByteArray, bytes);
     QFETCH(bool, expected);
     QCOMPARE(AnsiText::looksLikeUtf8(bytes), expected);
+}
+
+void TestAnsiText::isCp932_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("expected");
+
+    QTest::newRow("empty") << QByteArray() << true;
+    QTest::newRow("ascii") << QByteArray("TOP=100") << true;
+    QTest::newRow("CP932 Japanese") << QByteArray("\x83\x53\x83\x56") << true;
+    QTest::newRow("half-width katakana that is UTF-8 too") << QByteArray("\xC3\xBD") << true;
+    QTest::newRow("UTF-8 that CP932 reads too") << u"メモ"_s.toUtf8() << true;
+    QTest::newRow("UTF-8 full-width letters") << u"ＭＳ"_s.toUtf8() << false;
+    QTest::newRow("a lead byte cut off") << QByteArray("\x83\x53\x83") << false;
+    QTest::newRow("a byte CP932 has no character for") << QByteArray("a\x80") << false;
+}
+
+void TestAnsiText::isCp932()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, expected);
+    QCOMPARE(AnsiText::isCp932(bytes), expected);
 }
 
 void TestAnsiText::decodeChoosesEncoding_data()

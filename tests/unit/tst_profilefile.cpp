@@ -142,6 +142,22 @@ void TestProfileFile::readString_data()
         << u"ＭＳ ゴシック"_s;
     QTest::newRow("UTF-8") << std::optional(QByteArray("[FONT]\r\nNAME=" + u"한국어"_s.toUtf8()))
                            << u"한국어"_s;
+    // CP932 bytes that are also valid UTF-8 ("ý"): the Windows program wrote them.
+    QTest::newRow("CP932 that is valid UTF-8 too")
+        << std::optional(QByteArray("[FONT]\r\nNAME=\xC3\xBD\r\n")) << u"ﾃｽ"_s;
+    QTest::newRow("the same bytes after a UTF-8 byte-order mark")
+        << std::optional(QByteArray("\xEF\xBB\xBF[FONT]\r\nNAME=\xC3\xBD\r\n")) << u"ý"_s;
+    QTest::newRow("CP932 in a file with a UTF-8 line elsewhere")
+        << std::optional(QByteArray("[X]\r\nA=" + u"한국어"_s.toUtf8() + "\r\n[FONT]\r\nNAME=\xC3\xBD"
+                                    + DefaultFaceCp932 + "\r\n"))
+        << u"ﾃｽＭＳ ゴシック"_s;
+    QTest::newRow("a UTF-8 line in a CP932 file (an older memo wrote it)")
+        << std::optional(QByteArray("[X]\r\nA=" + DefaultFaceCp932 + "\r\n[FONT]\r\nNAME="
+                                    + u"한국어"_s.toUtf8() + "\r\n"))
+        << u"한국어"_s;
+    QTest::newRow("a CP932 lead byte cut off at the line's end")
+        << std::optional(QByteArray("[FONT]\r\nNAME=\x82\x6c\x82\r\n"))
+        << u"Ｍ"_s + QChar(0xF782);
     QTest::newRow("cut at 2047 bytes")
         << std::optional(QByteArray("[FONT]\r\nNAME=" + QByteArray(3000, 'F') + "\r\n"))
         << QString(2047, u'F');
@@ -165,8 +181,8 @@ void TestProfileFile::cp932RoundTrip()
     QCOMPARE(ini.ReadString(u"FONT"_s, u"NAME"_s, QString()), u"ＭＳ ゴシック"_s);
 }
 
-// A value CP932 cannot hold is written as UTF-8 rather than lost; the other values of the
-// file stay CP932 and still read back.
+// A value CP932 cannot hold turns the whole file into UTF-8 with a byte-order mark, so that
+// its next read cannot take it for CP932; the values written before still read back.
 void TestProfileFile::valueOutsideCp932WrittenAsUtf8()
 {
     const QString name = u"맑은 고딕 😀"_s;
@@ -174,43 +190,78 @@ void TestProfileFile::valueOutsideCp932WrittenAsUtf8()
     ini.WriteString(u"FONT"_s, u"NAME"_s, u"ＭＳ ゴシック"_s);
     ini.WriteString(u"Other"_s, u"NAME"_s, name);
 
-    QCOMPARE(readBytes(m_path), QByteArray("[FONT]\r\nNAME=" + DefaultFaceCp932 + "\r\n[Other]\r\nNAME="
-                                           + name.toUtf8() + "\r\n"));
+    QCOMPARE(readBytes(m_path), QByteArray("\xEF\xBB\xBF[FONT]\r\nNAME=" + u"ＭＳ ゴシック"_s.toUtf8()
+                                           + "\r\n[Other]\r\nNAME=" + name.toUtf8() + "\r\n"));
     QCOMPARE(ini.ReadString(u"Other"_s, u"NAME"_s, QString()), name);
     QCOMPARE(ini.ReadString(u"FONT"_s, u"NAME"_s, QString()), u"ＭＳ ゴシック"_s);
 }
 
-// A file whose text is UTF-8 (as a UTF-8 editor saves it) gets UTF-8, not CP932 bytes that
-// would show garbled there; ASCII and CP932 files get CP932, which the Windows program reads.
+// A file that is UTF-8 by its own bytes (a byte-order mark, or bytes CP932 cannot decode)
+// gets UTF-8, not CP932 bytes that would show garbled there; ASCII and CP932 files get CP932,
+// which the Windows program reads. A write never leaves a file that reads as another text.
 void TestProfileFile::writtenInTheFilesEncoding_data()
 {
     QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("after");
 
     const QString face = u"ＭＳ ゴシック"_s;
-    const QByteArray utf8Note = "[Memo]\r\nNOTE=" + u"メモ"_s.toUtf8() + "\r\n";
+    const QByteArray mark("\xEF\xBB\xBF");
+    const QByteArray utf8Note = "[Memo]\r\nNOTE=" + u"メモ 한국어"_s.toUtf8() + "\r\n";
     QTest::newRow("UTF-8 value rewritten")
-        << QByteArray("[FONT]\r\nNAME=" + u"ＭＳ 明朝"_s.toUtf8() + "\r\n")
+        << QByteArray("[FONT]\r\nNAME=" + u"ＭＳ 明朝"_s.toUtf8() + "\r\n") << face
         << QByteArray("[FONT]\r\nNAME=" + face.toUtf8() + "\r\n");
     QTest::newRow("UTF-8 file, key added")
-        << utf8Note << QByteArray(utf8Note + "[FONT]\r\nNAME=" + face.toUtf8() + "\r\n");
+        << utf8Note << face << QByteArray(utf8Note + "[FONT]\r\nNAME=" + face.toUtf8() + "\r\n");
+    QTest::newRow("UTF-8 file with a byte-order mark, in place")
+        << QByteArray(mark + "[FONT]\r\nNAME=Arial\r\n") << u"ﾃｽ"_s
+        << QByteArray(mark + "[FONT]\r\nNAME=" + u"ﾃｽ"_s.toUtf8() + "\r\n");
+    // Its only bytes that CP932 cannot read are replaced: without a mark the next read would
+    // take the UTF-8 "メイリオ" for CP932.
+    QTest::newRow("UTF-8 file that would read as CP932: a byte-order mark")
+        << QByteArray("[FONT]\r\nNAME=" + u"ＭＳ 明朝"_s.toUtf8() + "\r\n") << u"メイリオ"_s
+        << QByteArray(mark + "[FONT]\r\nNAME=" + u"メイリオ"_s.toUtf8() + "\r\n");
     QTest::newRow("ASCII file")
-        << QByteArray("[FONT]\r\nNAME=Arial\r\n")
+        << QByteArray("[FONT]\r\nNAME=Arial\r\n") << face
         << QByteArray("[FONT]\r\nNAME=" + DefaultFaceCp932 + "\r\n");
     QTest::newRow("CP932 file")
-        << QByteArray("[X]\r\nA=" + DefaultFaceCp932 + "\r\n[FONT]\r\nNAME=Arial\r\n")
+        << QByteArray("[X]\r\nA=" + DefaultFaceCp932 + "\r\n[FONT]\r\nNAME=Arial\r\n") << face
         << QByteArray("[X]\r\nA=" + DefaultFaceCp932 + "\r\n[FONT]\r\nNAME="
                       + DefaultFaceCp932 + "\r\n");
+    // CP932 holds "ﾃｽ", so the file stays as the Windows program reads it.
+    QTest::newRow("CP932 file, a name that is valid UTF-8 in CP932")
+        << QByteArray("[X]\r\nA=" + DefaultFaceCp932 + "\r\n") << u"ﾃｽ"_s
+        << QByteArray("[X]\r\nA=" + DefaultFaceCp932 + "\r\n[FONT]\r\nNAME=\xC3\xBD\r\n");
+    QTest::newRow("CP932 file, a name outside CP932: all UTF-8 with a byte-order mark")
+        << QByteArray("; \x83\x81\x83\x82\r\n[FONT]\r\nNAME=Arial\r\n") << u"한국어"_s
+        << QByteArray(mark + "; " + u"メモ"_s.toUtf8() + "\r\n[FONT]\r\nNAME="
+                      + u"한국어"_s.toUtf8() + "\r\n");
+    // An older memo wrote a UTF-8 value into a CP932 file: the file's text becomes UTF-8.
+    QTest::newRow("CP932 and UTF-8 lines: all UTF-8 with a byte-order mark")
+        << QByteArray("[X]\r\nA=" + DefaultFaceCp932 + "\r\n[FONT]\r\nNAME=" + u"한국어"_s.toUtf8()
+                      + "\r\n")
+        << u"ﾃｽ"_s
+        << QByteArray(mark + "[X]\r\nA=" + face.toUtf8() + "\r\n[FONT]\r\nNAME="
+                      + u"ﾃｽ"_s.toUtf8() + "\r\n");
+    QTest::newRow("no file, a name outside CP932")
+        << QByteArray() << u"한국어"_s
+        << QByteArray(mark + "[FONT]\r\nNAME=" + u"한국어"_s.toUtf8() + "\r\n");
 }
 
 void TestProfileFile::writtenInTheFilesEncoding()
 {
     QFETCH(QByteArray, before);
-    writeBytes(m_path, before);
+    QFETCH(QString, name);
+    if (!before.isEmpty())
+        writeBytes(m_path, before);
     TIniFile ini(m_path);
-    ini.WriteString(u"FONT"_s, u"NAME"_s, u"ＭＳ ゴシック"_s);
+    ini.WriteString(u"FONT"_s, u"NAME"_s, name);
     QTEST(readBytes(m_path), "after");
-    QCOMPARE(ini.ReadString(u"FONT"_s, u"NAME"_s, QString()), u"ＭＳ ゴシック"_s);
+    QCOMPARE(ini.ReadString(u"FONT"_s, u"NAME"_s, QString()), name);
+    // A second write of the same finds the file as it left it.
+    const QByteArray written = readBytes(m_path);
+    ini.WriteString(u"FONT"_s, u"NAME"_s, name);
+    QCOMPARE(readBytes(m_path), written);
 }
 
 void TestProfileFile::failedWriteKeepsOldFile_data()

@@ -175,6 +175,9 @@ void TestProfileText::update_data()
     QTest::newRow("in place after a byte-order mark, which stays")
         << QByteArray("\xEF\xBB\xBF[A]\r\nX=1\r\n") << QByteArray("A") << QByteArray("X")
         << QByteArray("5") << QByteArray("\xEF\xBB\xBF[A]\r\nX=5\r\n");
+    QTest::newRow("section after a byte-order mark alone, no blank line between")
+        << QByteArray("\xEF\xBB\xBF") << QByteArray("A") << QByteArray("X")
+        << QByteArray("5") << QByteArray("\xEF\xBB\xBF[A]\r\nX=5\r\n");
     QTest::newRow("section appended to the file")
         << QByteArray("[A]\r\nX=1\r\n") << QByteArray("B") << QByteArray("Y") << QByteArray("2")
         << QByteArray("[A]\r\nX=1\r\n[B]\r\nY=2\r\n");

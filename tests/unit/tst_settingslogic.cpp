@@ -83,6 +83,10 @@ void TestSettingsLogic::clipToScreen_data()
         << xga << Bounds{1500, 900, 250, 250} << Bounds{923, 667, 100, 100};
     QTest::newRow("defaults on 800 x 800 unchanged")
         << QSize(800, 800) << Bounds{500, 100, 250, 250} << Bounds{500, 100, 250, 250};
+    QTest::newRow("defaults on 640 x 480: 139 wide")
+        << QSize(640, 480) << Bounds{500, 100, 250, 250} << Bounds{500, 100, 139, 250};
+    QTest::newRow("defaults on 640 x 480 from a larger screen's place")
+        << QSize(640, 480) << Bounds{600, 200, 400, 300} << Bounds{539, 200, 100, 279};
     QTest::newRow("screen smaller than the margin")
         << QSize(50, 40) << Bounds{0, 0, 250, 250} << Bounds{-51, -61, 100, 100};
     // A display with no active output reports a screen of no size.

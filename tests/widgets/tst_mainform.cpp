@@ -3,6 +3,7 @@
 // The window keeps its files in the program's folder, which this test moves into a fresh
 // temporary folder (HomeSandbox): the settings file it makes and reads is its own. Each case
 // starts from an empty folder.
+#include "../support/cfgcontrols.h"
 #include "../support/defaultsettings.h"
 #include "application.h"
 #include "../support/errorreports.h"
@@ -16,12 +17,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -58,11 +61,17 @@ private slots:
     void timerInterval();
     void unwritableSettingsFileReported_data();
     void unwritableSettingsFileReported();
+    void everyApplyWritesEveryKey();
+    void eachMachineKeepsItsPlaceAndAHandEditWins();
+    void fontNamesKeepTheirCharacters();
 
 private:
     // Creates the memo window, not shown yet (the cases that need it shown show it); no
     // message box may come up.
     void createForm();
+    // The settings dialog opened, `change` made in it, and OK pressed; the dialog then goes
+    // with its memo window.
+    void pressOk(const std::function<void()> &change = {});
 };
 
 void TestMainForm::initTestCase()
@@ -90,6 +99,17 @@ void TestMainForm::createForm()
     QCOMPARE(MainForm, m_form.get());
 }
 
+void TestMainForm::pressOk(const std::function<void()> &change)
+{
+    m_form->BtnClick();
+    QVERIFY(CFGForm && CFGForm->isVisible());
+    if (change)
+        change();
+    QTest::mouseClick(CfgControls::button("Btn_OK"), Qt::LeftButton);
+    QVERIFY(!CFGForm->isVisible());
+    delete CFGForm;
+}
+
 // No settings file: the defaults, nothing clipped on this screen, and the file created with
 // all seventeen keys exactly as a fresh start writes it.
 void TestMainForm::freshStartAppliesDefaultsAndWritesExampleFile()
@@ -111,7 +131,7 @@ void TestMainForm::freshStartAppliesDefaultsAndWritesExampleFile()
     QVERIFY(form.BtnE->isVisibleTo(&form));
     QCOMPARE(form.Timer->Interval(), 30000);
 
-    QCOMPARE(readBytes(settingsPath()), DefaultSettingsFile());
+    QCOMPARE(readBytes(settingsPath()), DefaultSettingsFile(ThisMachine()));
 }
 
 void TestMainForm::geometryClippedToScreen_data()
@@ -148,13 +168,15 @@ void TestMainForm::geometryClippedToScreen()
     QCOMPARE(MemoSettings.Left, expected.x());
     QCOMPARE(MemoSettings.W, expected.width());
 
-    // The clip is this screen's: the file, which a machine with a larger screen may share,
-    // keeps the values it gave.
+    // Written back as clipped, also into this machine's own section (a machine with a larger
+    // screen that shares the file keeps its own place and size there).
     const TIniFile ini(settingsPath());
-    QCOMPARE(ini.ReadInteger(u"Setting"_s, u"LEFT"_s, 0), given.x());
-    QCOMPARE(ini.ReadInteger(u"Setting"_s, u"TOP"_s, 0), given.y());
-    QCOMPARE(ini.ReadInteger(u"Setting"_s, u"W"_s, 0), given.width());
-    QCOMPARE(ini.ReadInteger(u"Setting"_s, u"H"_s, 0), given.height());
+    for (const QString &section : {u"Setting"_s, u"Setting."_s + ThisMachine()}) {
+        QCOMPARE(ini.ReadInteger(section, u"LEFT"_s, 0), expected.x());
+        QCOMPARE(ini.ReadInteger(section, u"TOP"_s, 0), expected.y());
+        QCOMPARE(ini.ReadInteger(section, u"W"_s, 0), expected.width());
+        QCOMPARE(ini.ReadInteger(section, u"H"_s, 0), expected.height());
+    }
 
     // Shown, the window stands where the settings put it and the memo still fills it.
     form.show();
@@ -355,6 +377,105 @@ void TestMainForm::unwritableSettingsFileReported()
 
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
+}
+
+// Every apply writes all seventeen keys in the file's order, with the place and size as
+// clipped to this 800 x 800 screen: the start-up's own, an OK that changed nothing (the
+// dialog's fields having clamped what they show), and an OK after keys were deleted by hand.
+void TestMainForm::everyApplyWritesEveryKey()
+{
+    const QByteArray face = DefaultFaceCp932;
+    const QByteArray own = "[Setting." + ThisMachine().toUtf8() + "]\r\nTOP=100\r\nLEFT=500\r\n"
+                           "W=299\r\nH=250\r\n";
+    writeBytes(settingsPath(), "[Setting]\r\nW=1500\r\n[BG]\r\nG=-5\r\n[FONT]\r\nSIZE=150\r\n"
+                               "[SAVE]\r\ninterval=0\r\n");
+    createForm();
+    QCOMPARE(m_form->geometry(), QRect(500, 100, 299, 250));
+    QCOMPARE(readBytes(settingsPath()),
+             QByteArray("[Setting]\r\nW=299\r\nTOP=100\r\nLEFT=500\r\nH=250\r\nCONF_Visible=1\r\n"
+                        "END_Visible=1\r\n[BG]\r\nG=-5\r\nR=255\r\nB=255\r\n"
+                        "[FONT]\r\nSIZE=150\r\nR=0\r\nG=0\r\nB=0\r\nNAME=" + face + "\r\n"
+                        "[SAVE]\r\ninterval=0\r\n[BAR]\r\nYOKO=0\r\nTATE=0\r\n" + own));
+
+    pressOk();
+    const QByteArray applied =
+        "[Setting]\r\nW=299\r\nTOP=100\r\nLEFT=500\r\nH=250\r\nCONF_Visible=1\r\n"
+        "END_Visible=1\r\n[BG]\r\nG=0\r\nR=255\r\nB=255\r\n"
+        "[FONT]\r\nSIZE=100\r\nR=0\r\nG=0\r\nB=0\r\nNAME=" + face + "\r\n"
+        "[SAVE]\r\ninterval=1\r\n[BAR]\r\nYOKO=0\r\nTATE=0\r\n" + own;
+    QCOMPARE(readBytes(settingsPath()), applied);
+
+    // Keys deleted while the memo runs come back with the next OK, added to their sections;
+    // what the user wrote stays.
+    writeBytes(settingsPath(), "; mine\r\n[Setting]\r\nW=299\r\n[SAVE]\r\n");
+    pressOk();
+    QCOMPARE(readBytes(settingsPath()),
+             QByteArray("; mine\r\n[Setting]\r\nW=299\r\nTOP=100\r\nLEFT=500\r\nH=250\r\n"
+                        "CONF_Visible=1\r\nEND_Visible=1\r\n[SAVE]\r\ninterval=1\r\n"
+                        "[BG]\r\nR=255\r\nG=0\r\nB=255\r\n"
+                        "[FONT]\r\nR=0\r\nG=0\r\nB=0\r\nSIZE=100\r\nNAME=" + face + "\r\n"
+                        "[BAR]\r\nYOKO=0\r\nTATE=0\r\n" + own));
+}
+
+// This machine moves its window in the dialog; another machine sharing the file then applies
+// its own place: this one's next start comes back at its own. A hand edit of [Setting] then
+// takes effect at the next start.
+void TestMainForm::eachMachineKeepsItsPlaceAndAHandEditWins()
+{
+    createForm();
+    pressOk([] {
+        CfgControls::field("Edt_Left")->setValue(400);
+        CfgControls::field("Edt_Top")->setValue(150);
+    });
+    QCOMPARE(m_form->geometry(), QRect(400, 150, 250, 250));
+    m_form.reset();
+
+    TIniFile ini(settingsPath());
+    TIniFile::Batch other;
+    for (const QString &section : {u"Setting"_s, u"Setting.other-machine"_s}) {
+        other.WriteInteger(section, u"TOP"_s, 60);
+        other.WriteInteger(section, u"LEFT"_s, 50);
+        other.WriteInteger(section, u"W"_s, 300);
+        other.WriteInteger(section, u"H"_s, 200);
+    }
+    ini.Write(other);
+    createForm();
+    QCOMPARE(m_form->geometry(), QRect(400, 150, 250, 250));
+    QCOMPARE(ini.ReadInteger(u"Setting"_s, u"LEFT"_s, 0), 400);
+    QCOMPARE(ini.ReadInteger(u"Setting.other-machine"_s, u"LEFT"_s, 0), 50);
+    m_form.reset();
+
+    ini.WriteInteger(u"Setting"_s, u"LEFT"_s, 300);
+    createForm();
+    QCOMPARE(m_form->geometry(), QRect(300, 150, 250, 250));
+    m_form.reset();
+
+    // The other machine applies again: this one keeps its own, the place the hand edit gave.
+    ini.Write(other);
+    createForm();
+    QCOMPARE(m_form->geometry(), QRect(300, 150, 250, 250));
+}
+
+// A CP932 name that is also valid UTF-8 (ﾃｽ, C3 BD) is read as the Windows program wrote it
+// and stays CP932; a name CP932 cannot hold, chosen in the dialog, turns the file into UTF-8
+// with a byte-order mark and comes back whole at the next start.
+void TestMainForm::fontNamesKeepTheirCharacters()
+{
+    writeBytes(settingsPath(), "[FONT]\r\nNAME=\xC3\xBD\r\n");
+    createForm();
+    QCOMPARE(MemoSettings.FT_NAME, u"ﾃｽ"_s);
+    QVERIFY(readBytes(settingsPath()).startsWith("[FONT]\r\nNAME=\xC3\xBD\r\n"));
+
+    const QString korean = u"맑은 고딕"_s;
+    // Typed as an input method commits it.
+    pressOk([&korean] { CfgControls::fontBox()->lineEdit()->setText(korean); });
+    const QByteArray written = readBytes(settingsPath());
+    QVERIFY(written.startsWith("\xEF\xBB\xBF[FONT]\r\nNAME=" + korean.toUtf8() + "\r\n"));
+    m_form.reset();
+
+    createForm();
+    QCOMPARE(MemoSettings.FT_NAME, korean);
+    QCOMPARE(readBytes(settingsPath()), written);
 }
 
 int main(int argc, char **argv)
