@@ -2,16 +2,30 @@
 
 #include "ansitext.h"
 
+#include <algorithm>
+
 namespace ProfileEncoding {
 
 namespace {
 
 constexpr QByteArrayView Mark("\xEF\xBB\xBF");
 
-// Bytes that only UTF-8 reads as a text: valid UTF-8 that CP932 cannot decode whole.
-bool onlyUtf8(QByteArrayView bytes)
+// A byte of E0 or above in valid UTF-8 starts a sequence of three or four bytes: every kana
+// and kanji is one. CP932 text forms such sequences only by chance (a rare kanji followed by
+// exactly two bytes of 80 to BF, again and again), while a Japanese text typed in a UTF-8
+// editor is made of them; two-byte sequences alone ("ﾃｽ", C3 BD) stay CP932's.
+bool holdsLongSequence(QByteArrayView bytes)
 {
-    return AnsiText::looksLikeUtf8(bytes) && !AnsiText::isCp932(bytes);
+    return std::any_of(bytes.cbegin(), bytes.cend(),
+                       [](char c) { return static_cast<unsigned char>(c) >= 0xE0; });
+}
+
+// Bytes read as UTF-8: valid UTF-8 that CP932 cannot decode whole, or that holds the long
+// sequences Japanese UTF-8 is made of.
+bool readsAsUtf8(QByteArrayView bytes)
+{
+    return AnsiText::looksLikeUtf8(bytes)
+        && (holdsLongSequence(bytes) || !AnsiText::isCp932(bytes));
 }
 
 bool isLineBreak(char c) { return c == '\r' || c == '\n'; }
@@ -30,7 +44,7 @@ std::optional<QByteArray> mixedAsUtf8(QByteArrayView raw)
         while (end < raw.size() && !isLineBreak(raw[end]))
             ++end;
         const QByteArrayView line = raw.sliced(pos, end - pos);
-        if (onlyUtf8(line)) {
+        if (readsAsUtf8(line)) {
             text.append(line);
             anyUtf8 = true;
         } else {
@@ -51,10 +65,10 @@ Content read(const QByteArray &raw)
 {
     if (raw.startsWith(Mark))
         return {raw, Encoding::Utf8};
+    if (readsAsUtf8(raw))
+        return {raw, Encoding::Utf8};
     if (AnsiText::isCp932(raw))
         return {raw, Encoding::Cp932};
-    if (AnsiText::looksLikeUtf8(raw))
-        return {raw, Encoding::Utf8};
     if (std::optional<QByteArray> text = mixedAsUtf8(raw))
         return {*text, Encoding::Utf8};
     return {raw, Encoding::Cp932};

@@ -10,11 +10,12 @@
 // any CP932 text may also happen to be valid UTF-8 ("ﾃｽ" is C3 BD, "ý" in UTF-8), so a file is
 // CP932 unless it says otherwise:
 //  - a file that starts with a UTF-8 byte-order mark is UTF-8;
-//  - a file without one is UTF-8 when it is valid UTF-8 as a whole and holds bytes that CP932
-//    cannot decode (as a UTF-8 editor, or an older memo, left it);
-//  - otherwise each line is CP932, but for a line that is valid UTF-8 and holds bytes CP932
-//    cannot decode (a value an older memo wrote as UTF-8 into a CP932 file); a file with such
-//    a line is read as the UTF-8 text its lines make together;
+//  - a file without one is UTF-8 when it is valid UTF-8 as a whole and either holds bytes that
+//    CP932 cannot decode or holds sequences of three or four bytes (each kana and kanji is one,
+//    so a Japanese value typed in a UTF-8 editor reads as typed);
+//  - otherwise each line is CP932, but for a line that is UTF-8 by the same rule (a value an
+//    older memo wrote as UTF-8 into a CP932 file); a file with such a line is read as the
+//    UTF-8 text its lines make together;
 //  - every other file is CP932, byte for byte (a byte CP932 cannot decode is kept as it is).
 // A write keeps a CP932 file CP932 where CP932 holds every value written; otherwise the file
 // becomes UTF-8 with a byte-order mark, and so does a UTF-8 file whose next read would not

@@ -145,6 +145,11 @@ void TestProfileFile::readString_data()
     // CP932 bytes that are also valid UTF-8 ("ý"): the Windows program wrote them.
     QTest::newRow("CP932 that is valid UTF-8 too")
         << std::optional(QByteArray("[FONT]\r\nNAME=\xC3\xBD\r\n")) << u"ﾃｽ"_s;
+    // A Japanese value typed in a UTF-8 editor: CP932 could read these bytes too, but its
+    // sequences of three bytes are UTF-8's.
+    QTest::newRow("Japanese UTF-8 that CP932 could read")
+        << std::optional(QByteArray("[FONT]\r\nNAME=" + u"メイリオ"_s.toUtf8() + "\r\n"))
+        << u"メイリオ"_s;
     QTest::newRow("the same bytes after a UTF-8 byte-order mark")
         << std::optional(QByteArray("\xEF\xBB\xBF[FONT]\r\nNAME=\xC3\xBD\r\n")) << u"ý"_s;
     QTest::newRow("CP932 in a file with a UTF-8 line elsewhere")
@@ -216,11 +221,15 @@ void TestProfileFile::writtenInTheFilesEncoding_data()
     QTest::newRow("UTF-8 file with a byte-order mark, in place")
         << QByteArray(mark + "[FONT]\r\nNAME=Arial\r\n") << u"ﾃｽ"_s
         << QByteArray(mark + "[FONT]\r\nNAME=" + u"ﾃｽ"_s.toUtf8() + "\r\n");
-    // Its only bytes that CP932 cannot read are replaced: without a mark the next read would
-    // take the UTF-8 "メイリオ" for CP932.
-    QTest::newRow("UTF-8 file that would read as CP932: a byte-order mark")
+    // Its only bytes that CP932 cannot read are replaced, and the next read still takes the
+    // UTF-8 "メイリオ" for UTF-8.
+    QTest::newRow("UTF-8 file whose Japanese CP932 could read: no mark needed")
         << QByteArray("[FONT]\r\nNAME=" + u"ＭＳ 明朝"_s.toUtf8() + "\r\n") << u"メイリオ"_s
-        << QByteArray(mark + "[FONT]\r\nNAME=" + u"メイリオ"_s.toUtf8() + "\r\n");
+        << QByteArray("[FONT]\r\nNAME=" + u"メイリオ"_s.toUtf8() + "\r\n");
+    // Two-byte UTF-8 alone reads as CP932 ("ý" is "ﾃｽ" there): a mark keeps it UTF-8.
+    QTest::newRow("UTF-8 file that would read as CP932: a byte-order mark")
+        << QByteArray("[FONT]\r\nNAME=" + u"ＭＳ 明朝"_s.toUtf8() + "\r\n") << u"ý"_s
+        << QByteArray(mark + "[FONT]\r\nNAME=" + u"ý"_s.toUtf8() + "\r\n");
     QTest::newRow("ASCII file")
         << QByteArray("[FONT]\r\nNAME=Arial\r\n") << face
         << QByteArray("[FONT]\r\nNAME=" + DefaultFaceCp932 + "\r\n");
