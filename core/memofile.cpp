@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <new>
 #include <optional>
 
@@ -125,9 +126,17 @@ Content fromBytes(QByteArrayView raw)
 
 QString fromEditorText(QString raw)
 {
-    for (QChar &c : raw) {
-        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
-            c = u'\n';
+    const auto isBreak = [](QChar c) {
+        return c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
+    };
+    // A text with no such break (a memo's text already) is handed back as it is, not copied.
+    const qsizetype first = std::find_if(raw.cbegin(), raw.cend(), isBreak) - raw.cbegin();
+    if (first == raw.size())
+        return raw;
+    QChar *data = raw.data();
+    for (qsizetype i = first; i < raw.size(); ++i) {
+        if (isBreak(data[i]))
+            data[i] = u'\n';
     }
     return raw;
 }
