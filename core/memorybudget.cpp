@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cstring>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -15,13 +16,15 @@ qint64 LoadCost(qint64 fileBytes, qint64 lines)
 
 qint64 LinesOf(QByteArrayView bytes)
 {
-    // Every LF ends a line, and every CR not followed by one.
-    qint64 breaks = 0;
+    // Every LF ends a line, and every CR not followed by one. Counted in passes that the
+    // compiler and the C library make quick: this runs over the whole file at every start.
     const char *data = bytes.data();
-    const qsizetype size = bytes.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const char c = data[i];
-        breaks += c == '\n' || (c == '\r' && (i + 1 == size || data[i + 1] != '\n'));
+    const char *end = data + bytes.size();
+    qint64 breaks = std::count(data, end, '\n');
+    for (const char *cr = data; (cr = static_cast<const char *>(
+                                     std::memchr(cr, '\r', size_t(end - cr))));) {
+        ++cr;
+        breaks += cr == end || *cr != '\n';
     }
     return breaks + 1;
 }
