@@ -18,6 +18,8 @@ qint64 LinesOf(QByteArrayView bytes)
 {
     // Every LF ends a line, and every CR not followed by one. Counted in passes that the
     // compiler and the C library make quick: this runs over the whole file at every start.
+    if (bytes.isEmpty())
+        return 1;
     const char *data = bytes.data();
     const char *end = data + bytes.size();
     qint64 breaks = std::count(data, end, '\n');
