@@ -66,9 +66,10 @@ void TextReadout::Step(qsizetype limit)
     if (!m_running)
         return;
     const int end = m_document->characterCount() - 1;
-    // Paragraph by paragraph, each as the document holds it: a cursor's selected text would
-    // look up every fragment's position anew, at many times the cost of the text itself. A
-    // step begins where a paragraph begins (an edit may have taken the read-out back to
+    // Paragraph by paragraph, each as the document holds it, with no cursor. Each paragraph
+    // is looked up in the document's trees, which Qt's interface offers no way around: all
+    // steps of a read-out take some four times one toRawText() of the whole text. A step
+    // begins where a paragraph begins (an edit may have taken the read-out back to
     // within one) and ends where one ends, so that it never parts a surrogate pair; a
     // paragraph longer than a step is read whole.
     QTextBlock block = m_document->findBlock(m_read);
