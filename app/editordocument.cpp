@@ -37,6 +37,7 @@ TEditorDocument::TEditorDocument(QPlainTextEdit *memo)
       m_readout(new TextReadout(
           memo->document(),
           [this](const QString &raw) {
+              MarkRead();
               if (m_done)
                   m_done(raw);
           },
@@ -56,6 +57,27 @@ QString TEditorDocument::EditorText() const
 void TEditorDocument::Load(const QString &text)
 {
     SetMemoText(m_memo, text);
+    MarkRead();
+}
+
+void TEditorDocument::MarkRead()
+{
+    QTextDocument *document = m_memo->document();
+    // Undoing back to this point makes the document unmodified again; an edit after it is
+    // never merged into the undo step before it.
+    document->setModified(false);
+    m_readCharacters = document->characterCount();
+    m_readBlocks = document->blockCount();
+}
+
+bool TEditorDocument::IsAsLastRead() const
+{
+    // The size as well: a text that differs from the one read in its size, whatever the undo
+    // history says, is not the one read.
+    const QTextDocument *document = m_memo->document();
+    return m_readCharacters >= 0 && document->isUndoRedoEnabled() && !document->isModified()
+           && document->characterCount() == m_readCharacters
+           && document->blockCount() == m_readBlocks;
 }
 
 void TEditorDocument::ReadOut(std::function<void(const QString &)> done)

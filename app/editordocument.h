@@ -24,10 +24,17 @@ public:
     void FinishReadOut() override;
     void CancelReadOut() override;
     bool IsReadingOut() const override;
+    bool IsAsLastRead() const override;
     void Replace(const QString &from, const QString &to) override;
 
 private:
+    // The editor's text now is the last one read: the undo history's point of no change
+    // (QTextDocument::isModified) is set there, and the document's size noted.
+    void MarkRead();
+
     QPlainTextEdit *m_memo;
     TextReadout *m_readout;
     std::function<void(const QString &)> m_done;
+    int m_readCharacters = -1;
+    int m_readBlocks = -1;
 };

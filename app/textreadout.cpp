@@ -3,10 +3,8 @@
 #include "memopieces.h"
 
 #include <QTextBlock>
-#include <QTextCursor>
 #include <QTextDocument>
 
-#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -68,19 +66,28 @@ void TextReadout::Step(qsizetype limit)
     if (!m_running)
         return;
     const int end = m_document->characterCount() - 1;
-    int stop = end;
-    if (limit < end - m_read) {
-        // A step ends where a paragraph begins, so that it never parts a surrogate pair; a
-        // paragraph longer than a step is read whole.
-        const QTextBlock block = m_document->findBlock(m_read + int(limit));
-        stop = block.position() > m_read ? block.position() : block.position() + block.length();
-        stop = std::min(stop, end);
+    // Paragraph by paragraph, each as the document holds it, with no cursor. Each paragraph
+    // is looked up in the document's trees, which Qt's interface offers no way around: all
+    // steps of a read-out take some four times one toRawText() of the whole text. A step
+    // begins where a paragraph begins (an edit may have taken the read-out back to
+    // within one) and ends where one ends, so that it never parts a surrogate pair; a
+    // paragraph longer than a step is read whole.
+    QTextBlock block = m_document->findBlock(m_read);
+    if (block.position() < m_read) {
+        m_read = block.position();
+        m_text.truncate(m_read);
     }
-    QTextCursor cursor(m_document);
-    cursor.setPosition(m_read);
-    cursor.setPosition(stop, QTextCursor::KeepAnchor);
-    m_text += cursor.selectedText();
-    m_read = stop;
+    const int start = m_read;
+    while (block.isValid() && m_read < end && m_read - start < limit) {
+        const QString paragraph = block.text();
+        m_text += paragraph;
+        m_read += int(paragraph.size());
+        if (m_read < end) {
+            m_text += QChar::ParagraphSeparator;
+            ++m_read;
+        }
+        block = block.next();
+    }
     if (m_read < end) {
         m_nextStep.start();
         return;

@@ -1,14 +1,16 @@
 // Speed of the memo's text persistence on a real memo window (offscreen), for memos of 1 MB
 // and 10 MB (and 100 MB with --huge): the start-up load, a tick with no change, a tick after
 // an undone edit, a tick with a change (what it costs the GUI thread, and until the save
-// landed), a keystroke, and a keystroke while a save runs; and a keystroke in a memo of one
-// 2 MB paragraph. Each time stands beside a floor measured in the same run on the same bytes,
-// and is printed as a ratio to it.
+// landed), a keystroke, and a keystroke while a save runs; a keystroke in a memo of one 2 MB
+// paragraph; and the settings dialog's font list. Each time stands beside a floor that does
+// the same work, measured in the same run on the same bytes, and is printed as a ratio to it:
+// the median of at least 7 runs, with the least and the most.
 #include "../tests/support/homesandbox.h"
 
 #include "ansitext.h"
 #include "application.h"
 #include "filecopy.h"
+#include "fontlist.h"
 #include "hardlink.h"
 #include "main.h"
 #include "memofile.h"
@@ -36,13 +38,29 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The median time of `runs` runs of `operation`, in milliseconds. `prepare` runs untimed
-// before each.
-double medianMs(int runs, const std::function<void()> &operation,
-                const std::function<void()> &prepare = {})
+// The fewest runs of a row.
+constexpr int Runs = 7;
+
+// Times of a row's runs, in milliseconds.
+struct Times
+{
+    double median = 0;
+    double min = 0;
+    double max = 0;
+};
+
+Times timesOf(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return {times[times.size() / 2], times.front(), times.back()};
+}
+
+// The times of `runs` runs of `operation`. `prepare` runs untimed before each.
+Times timeRuns(int runs, const std::function<void()> &operation,
+               const std::function<void()> &prepare = {})
 {
     std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
+    for (int i = 0; i < std::max(runs, Runs); ++i) {
         if (prepare)
             prepare();
         QElapsedTimer timer;
@@ -50,8 +68,7 @@ double medianMs(int runs, const std::function<void()> &operation,
         operation();
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return timesOf(std::move(times));
 }
 
 // A CP932 memo of about `size` bytes: lines of kanji, kana and ASCII, CR LF between them.
@@ -108,11 +125,21 @@ void typeKey(QPlainTextEdit *memo)
     memo->viewport()->repaint();
 }
 
-void printRow(const char *what, double ms, const char *floorName, double floorMs,
+// A row: the median, least and most of its runs beside its floor's, and the ratio of the
+// medians.
+void printRow(const char *what, const Times &ms, const char *floorName, const Times &floorMs,
               const char *goal = "")
 {
-    std::printf("  %-22s %9.3f ms   %-24s %9.3f ms   %7.2fx %s\n", what, ms, floorName, floorMs,
-                ms / floorMs, goal);
+    std::printf("  %-26s %9.3f ms [%9.3f %9.3f]   %-28s %9.3f ms [%9.3f %9.3f]   %7.2fx %s\n",
+                what, ms.median, ms.min, ms.max, floorName, floorMs.median, floorMs.min,
+                floorMs.max, ms.median / floorMs.median, goal);
+}
+
+// The least that shows a memo file in Qt's own editor: read, decoded as the memo decodes it,
+// set into a plain-text editor of the memo's size and font.
+void qtEditorLoad(QPlainTextEdit &editor, const QString &path)
+{
+    editor.setPlainText(MemoFile::fromBytes(readFile(path)).text);
 }
 
 void benchSize(qsizetype size)
@@ -126,14 +153,21 @@ void benchSize(qsizetype size)
     std::printf("memo of %.1f MB (%lld bytes)\n", double(memo.size()) / (1 << 20),
                 static_cast<long long>(memo.size()));
 
-    // Start-up: the whole creation handler, and the memo file's read and decoding alone.
+    // Start-up: the whole creation handler, and the memo file's read and decoding alone,
+    // beside Qt's plain-text editor loading the same file.
     std::unique_ptr<TMainForm> form;
-    const double startUp = medianMs(3, [&] { form = std::make_unique<TMainForm>(); },
-                                    [&] { form.reset(); writeFile(memoPath, memo); });
-    const double load = medianMs(3, [&] { MemoFile::load(memoPath); });
-    const double readFloor = medianMs(3, [&] { readFile(memoPath); });
-    printRow("start-up (FormCreate)", startUp, "read of the file", readFloor);
-    printRow("memo file load", load, "read of the file", readFloor);
+    const Times startUp = timeRuns(Runs, [&] { form = std::make_unique<TMainForm>(); },
+                                   [&] { form.reset(); writeFile(memoPath, memo); });
+    const Times load = timeRuns(Runs, [&] { MemoFile::load(memoPath); });
+    std::unique_ptr<QPlainTextEdit> qtEditor;
+    const Times qtLoad = timeRuns(Runs, [&] { qtEditorLoad(*qtEditor, memoPath); }, [&] {
+        qtEditor = std::make_unique<QPlainTextEdit>();
+        qtEditor->setFont(form->Memo->font());
+        qtEditor->resize(800, 800);
+    });
+    qtEditor.reset();
+    printRow("start-up (FormCreate)", startUp, "Qt editor loads the file", qtLoad);
+    printRow("memo file load", load, "Qt editor loads the file", qtLoad);
 
     form->resize(800, 800);
     form->Memo->setGeometry(form->rect());
@@ -146,25 +180,31 @@ void benchSize(qsizetype size)
     const QString stored = LastSavedText.Text();
     const QString copy(stored.constData(), stored.size());
     volatile int sink = 0;
-    const double memcmpFloor = medianMs(21, [&] {
+    const Times memcmpFloor = timeRuns(21, [&] {
         sink = std::memcmp(stored.constData(), copy.constData(), size_t(stored.size()) * 2);
     });
-    const double unchanged = medianMs(21, [&] { tick(*form); });
+    const Times unchanged = timeRuns(21, [&] { tick(*form); });
     printRow("tick, no change", unchanged, "memcmp of the text", memcmpFloor, "(goal <= 3x)");
 
-    // An edit that was undone: the text must be read out and compared, and nothing saved.
-    const double undone = medianMs(5, [&] { tick(*form); }, [&] {
-        QTextCursor cursor(edit->document());
-        cursor.movePosition(QTextCursor::End);
-        cursor.insertText(u"x"_s);
-        cursor.deletePreviousChar();
+    // An edit that was undone: known to be the saved text, nothing saved. Timed to its end:
+    // the tick, any steps of a read-out after it, and the saving thread's answer.
+    const Times undone = timeRuns(Runs, [&] {
+        tick(*form);
+        while (form->IsReadingOut())
+            QCoreApplication::processEvents();
+        form->WaitForSaves();
+    }, [&] {
+        form->WaitForSaves();
+        edit->moveCursor(QTextCursor::End);
+        QTest::keyClick(edit, Qt::Key_X);
+        edit->undo();
     });
-    printRow("tick, undone edit", undone, "memcmp of the text", memcmpFloor);
+    printRow("tick, undone edit, to end", undone, "memcmp of the text", memcmpFloor);
 
     // A change: the tick on the GUI thread reads the text out, compares it and hands it to the
     // saving thread; the save itself runs there. Each run starts with no save in flight.
     const QString floorPath = HomeSandbox::path(u"floor.txt"_s);
-    const double writeFloor = medianMs(5, [&] { writeSyncRename(floorPath, memo); });
+    const Times writeFloor = timeRuns(Runs, [&] { writeSyncRename(floorPath, memo); });
     const auto changeText = [&] {
         form->WaitForSaves();
         QTextCursor cursor(edit->document());
@@ -173,38 +213,45 @@ void benchSize(qsizetype size)
     };
     // The GUI thread's share: the tick and the steps of the text's read-out after it, each a
     // turn of the event loop; the longest of those is how long a key may wait.
-    double longestStep = 0;
+    // The longest step of each run.
+    std::vector<double> longestSteps;
     const auto timed = [&](const std::function<void()> &step) {
         QElapsedTimer timer;
         timer.start();
         step();
-        longestStep = std::max(longestStep, double(timer.nsecsElapsed()) / 1e6);
+        longestSteps.back() = std::max(longestSteps.back(), double(timer.nsecsElapsed()) / 1e6);
     };
-    const double changed = medianMs(5, [&] {
+    const Times changed = timeRuns(Runs, [&] {
+        longestSteps.push_back(0);
         timed([&] { tick(*form); });
         while (form->IsReadingOut())
             timed([] { QCoreApplication::processEvents(); });
     }, changeText);
     printRow("tick, change (GUI)", changed, "write+fsync+rename", writeFloor, "(goal <= 0.3x)");
-    printRow("- longest step of it", longestStep, "write+fsync+rename", writeFloor);
-    const double landed = medianMs(5, [&] { tick(*form); form->WaitForSaves(); }, changeText);
-    printRow("tick, change, landed", landed, "write+fsync+rename", writeFloor);
+    printRow("- longest step of it", timesOf(longestSteps), "write+fsync+rename", writeFloor);
+    const Times landed = timeRuns(Runs, [&] {
+        tick(*form);
+        while (form->IsReadingOut())
+            QCoreApplication::processEvents();
+        form->WaitForSaves();
+    }, changeText);
+    printRow("tick, change, landed", landed, "write+fsync+rename", writeFloor, "(goal <= 1.5x)");
     // Where the changed tick's time goes: the same steps, one by one, on the same text; the
     // first two on the GUI thread, the others on the saving thread.
     form->WaitForSaves();
     const QString text = LastSavedText.Text();
     const QString other = text + u'x';
     QByteArray bytes;
-    printRow("- GUI: text read out", medianMs(5, [&] { edit->document()->toRawText(); }),
+    printRow("- GUI: text read out", timeRuns(Runs, [&] { edit->document()->toRawText(); }),
              "write+fsync+rename", writeFloor);
-    printRow("- GUI: compare", medianMs(5, [&] { sink = text == other; }),
+    printRow("- GUI: compare", timeRuns(Runs, [&] { sink = text == other; }),
              "write+fsync+rename", writeFloor);
-    printRow("- saver: encoding", medianMs(5, [&] { bytes = MemoFile::toBytes(text); }),
+    printRow("- saver: encoding", timeRuns(Runs, [&] { bytes = MemoFile::toBytes(text); }),
              "write+fsync+rename", writeFloor);
-    printRow("- saver: backup copy", medianMs(5, [&] {
+    printRow("- saver: backup copy", timeRuns(Runs, [&] {
                  CopyFileA(memoPath, HomeSandbox::path(u"backup.txt"_s), false, HardLinkOver);
              }), "write+fsync+rename", writeFloor);
-    printRow("- saver: save", medianMs(5, [&] { MemoFile::save(memoPath, bytes); }),
+    printRow("- saver: save", timeRuns(Runs, [&] { MemoFile::save(memoPath, bytes); }),
              "write+fsync+rename", writeFloor);
 
     // A keystroke at the end of the memo, beside one in a memo of a single screenful of the
@@ -218,43 +265,49 @@ void benchSize(qsizetype size)
     if (!QTest::qWaitForWindowExposed(&screenful))
         qFatal("the comparison memo was not shown");
     screenful.moveCursor(QTextCursor::End);
-    const double screenfulKey = medianMs(21, [&] { typeKey(&screenful); });
+    const Times screenfulKey = timeRuns(21, [&] { typeKey(&screenful); });
     edit->moveCursor(QTextCursor::End);
     form->WaitForSaves();
-    const double key = medianMs(21, [&] { typeKey(edit); });
+    const Times key = timeRuns(21, [&] { typeKey(edit); });
     printRow("keystroke", key, "keystroke, one screenful", screenfulKey);
     // Keys typed at once after a save of this memo was handed on: they meet its encoding and
     // writing on the saving thread.
     tick(*form);
     while (form->IsReadingOut())
         QCoreApplication::processEvents();
-    const double keyWhileSaveStarts = medianMs(9, [&] { typeKey(edit); });
+    const Times keyWhileSaveStarts = timeRuns(9, [&] { typeKey(edit); });
     form->WaitForSaves();
     printRow("keystroke, save starting", keyWhileSaveStarts, "keystroke, no save", key);
     // Keys a typist spreads over a save in flight, one each 40 ms until it has landed (on a
     // disk whose fsync takes a second when the bench runs with bench/slowfsync), beside as many
     // spread alike with no save: what the save costs the typist over its whole course.
+    // A save that lands before the second key is followed by another, until there are keys
+    // enough for a row.
     const auto spreadKeys = [&](bool whileSaving) {
         std::vector<double> times;
-        if (whileSaving) {
-            tick(*form);
-            while (form->IsReadingOut())
-                QCoreApplication::processEvents();
+        int saves = 0;
+        while (times.size() < size_t(Runs)) {
+            if (whileSaving) {
+                ++saves;
+                tick(*form);
+                while (form->IsReadingOut())
+                    QCoreApplication::processEvents();
+            }
+            do {
+                QTest::qWait(40);
+                QElapsedTimer timer;
+                timer.start();
+                typeKey(edit);
+                times.push_back(double(timer.nsecsElapsed()) / 1e6);
+            } while (times.size() < 25 && (!whileSaving || form->IsSaving()));
+            form->WaitForSaves();
         }
-        do {
-            QTest::qWait(40);
-            QElapsedTimer timer;
-            timer.start();
-            typeKey(edit);
-            times.push_back(double(timer.nsecsElapsed()) / 1e6);
-        } while (times.size() < 25 && (!whileSaving || form->IsSaving()));
-        form->WaitForSaves();
-        std::sort(times.begin(), times.end());
-        return std::pair(times[times.size() / 2], times.size());
+        return std::pair(timesOf(times), std::to_string(times.size()) + " keys, "
+                                             + std::to_string(saves) + " saves");
     };
     const auto [keySpreadWhileSaving, keysWhileSaving] = spreadKeys(true);
-    const double keySpread = spreadKeys(false).first;
-    const std::string goal = "(goal <= 1.2x; " + std::to_string(keysWhileSaving) + " keys)";
+    const Times keySpread = spreadKeys(false).first;
+    const std::string goal = "(goal <= 1.2x; " + keysWhileSaving + ")";
     printRow("keystroke, save running", keySpreadWhileSaving, "keystroke, no save", keySpread,
              goal.c_str());
 
@@ -277,9 +330,11 @@ void benchLongParagraph()
     writeFile(memoPath, paragraph);
     std::printf("one paragraph of %.1f MB\n", double(paragraph.size()) / (1 << 20));
 
-    // Until the window shows the paragraph: its first lines laid out and painted.
+    // Until the window shows the paragraph: its first lines laid out and painted; beside Qt's
+    // editor loading and showing the same file.
     std::unique_ptr<TMainForm> shownForm;
-    const double shown = medianMs(3, [&] {
+    QFont font;
+    const Times shown = timeRuns(Runs, [&] {
         shownForm = std::make_unique<TMainForm>();
         shownForm->resize(800, 800);
         shownForm->Memo->setGeometry(shownForm->rect());
@@ -287,9 +342,22 @@ void benchLongParagraph()
         if (!QTest::qWaitForWindowExposed(shownForm.get()))
             qFatal("the memo window was not shown");
         shownForm->repaint();
+        font = shownForm->Memo->font();
     }, [&] { shownForm.reset(); writeFile(memoPath, paragraph); });
     shownForm.reset();
-    printRow("start-up, shown", shown, "read of the file", medianMs(3, [&] { readFile(memoPath); }));
+    std::unique_ptr<QPlainTextEdit> qtEditor;
+    const Times qtShown = timeRuns(Runs, [&] {
+        qtEditor = std::make_unique<QPlainTextEdit>();
+        qtEditor->setFont(font);
+        qtEditor->resize(800, 800);
+        qtEditorLoad(*qtEditor, memoPath);
+        qtEditor->show();
+        if (!QTest::qWaitForWindowExposed(qtEditor.get()))
+            qFatal("the Qt editor was not shown");
+        qtEditor->repaint();
+    }, [&] { qtEditor.reset(); });
+    qtEditor.reset();
+    printRow("start-up, shown", shown, "Qt editor loads, shows it", qtShown);
 
     TMainForm form;
     form.resize(800, 800);
@@ -306,10 +374,33 @@ void benchLongParagraph()
     if (!QTest::qWaitForWindowExposed(&screenful))
         qFatal("the comparison memo was not shown");
     screenful.moveCursor(QTextCursor::End);
-    const double screenfulKey = medianMs(21, [&] { typeKey(&screenful); });
+    const Times screenfulKey = timeRuns(21, [&] { typeKey(&screenful); });
     form.Memo->moveCursor(QTextCursor::End);
-    const double key = medianMs(5, [&] { typeKey(form.Memo); });
+    const Times key = timeRuns(21, [&] { typeKey(form.Memo); });
     printRow("keystroke", key, "keystroke, one screenful", screenfulKey, "(goal <= 2x)");
+    std::fflush(stdout);
+}
+
+// The settings dialog's font list from a machine's font families (with fontconfig's foundry
+// names among them), beside a sort of the same names without regard to case and a pass that
+// drops the repeats: the least such a list costs.
+void benchFontList(int families)
+{
+    QStringList names;
+    for (int i = 0; i < families; ++i) {
+        const QString family = u"Font Family %1"_s.arg((i * 7919) % families);
+        names << (i % 3 == 0 ? family + u" [URW ]"_s : family);
+    }
+    std::printf("font list of %d families\n", families);
+    const Times list = timeRuns(Runs, [&] { ScreenFontList(names); });
+    const Times floor = timeRuns(Runs, [&] {
+        QStringList sorted = names;
+        std::sort(sorted.begin(), sorted.end(), [](const QString &a, const QString &b) {
+            return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+        });
+        sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    });
+    printRow("font list", list, "sort and unique", floor);
     std::fflush(stdout);
 }
 
@@ -327,5 +418,7 @@ int main(int argc, char **argv)
             benchSize(megabytes << 20);
     }
     benchLongParagraph();
+    for (const int families : {3000, 10000})
+        benchFontList(families);
     return 0;
 }

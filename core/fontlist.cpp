@@ -21,17 +21,20 @@ QStringList ScreenFontList(const QStringList &families)
 {
     static const QRegularExpression foundryTag(u"\\s*\\[[^\\[\\]]*\\]$"_s);
     QStringList fonts;
+    fonts.reserve(families.size() + 1);
     for (const QString &family : families) {
         QString name = family;
         name.remove(foundryTag);
-        if (!name.isEmpty() && !isGenericAlias(name) && !fonts.contains(name))
+        if (!name.isEmpty() && !isGenericAlias(name))
             fonts.append(name);
     }
-    const QString defaultEntry = u"Default"_s;
-    if (!fonts.contains(defaultEntry))
-        fonts.append(defaultEntry);
+    fonts.append(u"Default"_s);
+    // One sort and one pass drop the duplicates, so a machine with thousands of families opens
+    // the dialog at once. Names that differ only in case keep a fixed order between them.
     std::sort(fonts.begin(), fonts.end(), [](const QString &a, const QString &b) {
-        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+        const int caseless = QString::compare(a, b, Qt::CaseInsensitive);
+        return caseless != 0 ? caseless < 0 : QString::compare(a, b, Qt::CaseSensitive) < 0;
     });
+    fonts.erase(std::unique(fonts.begin(), fonts.end()), fonts.end());
     return fonts;
 }

@@ -28,6 +28,10 @@ public:
     // Drops a running read-out: nothing is handed on.
     virtual void CancelReadOut() = 0;
     virtual bool IsReadingOut() const = 0;
+    // Whether the editor's text is, as its undo history shows, the one the last read-out
+    // handed on, or the one loaded when no read-out came since: every edit after it was
+    // undone. Costs nothing to ask; false when it cannot tell.
+    virtual bool IsAsLastRead() const { return false; }
 
     // Makes the editor, which holds the memo text `from`, hold `to` as one edit that undo
     // takes back, replacing only the lines that differ: the caret, the selection and the view

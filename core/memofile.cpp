@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <new>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -124,9 +126,17 @@ Content fromBytes(QByteArrayView raw)
 
 QString fromEditorText(QString raw)
 {
-    for (QChar &c : raw) {
-        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
-            c = u'\n';
+    const auto isBreak = [](QChar c) {
+        return c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
+    };
+    // A text with no such break (a memo's text already) is handed back as it is, not copied.
+    const qsizetype first = std::find_if(raw.cbegin(), raw.cend(), isBreak) - raw.cbegin();
+    if (first == raw.size())
+        return raw;
+    QChar *data = raw.data();
+    for (qsizetype i = first; i < raw.size(); ++i) {
+        if (isBreak(data[i]))
+            data[i] = u'\n';
     }
     return raw;
 }
@@ -149,14 +159,42 @@ bool exists(const QString &fileName)
     return QFileInfo(fileName).isFile();
 }
 
-Content load(const QString &fileName, qsizetype capacity)
+namespace {
+
+// A memo that the machine's memory cannot hold: refused before it is decoded (memorybudget.h).
+[[noreturn]] void throwTooLarge(const QString &fileName, qint64 cost, qint64 memory)
+{
+    constexpr qint64 megabyte = 1 << 20;
+    throw EPlatformError(
+        u"ファイル %1 は大きすぎて、このコンピューターのメモリには読み込めません"_s.arg(fileName),
+        u"読み込むには約 %1 MB のメモリが要りますが、使えるのは約 %2 MB です"_s
+            .arg((cost + megabyte - 1) / megabyte)
+            .arg(memory / megabyte));
+}
+
+} // namespace
+
+Content load(const QString &fileName, qsizetype capacity, std::optional<qint64> memory)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw EPlatformError(u"ファイル %1 は開けません"_s.arg(fileName), file.errorString());
-    const QByteArray raw = file.readAll();
+    // What the file costs at the least, before a byte is read; then what its lines add.
+    if (const qint64 least = MemoryBudget::LeastLoadCost(file.size()); memory && least > *memory)
+        throwTooLarge(fileName, least, *memory);
+    QByteArray raw;
+    try {
+        raw = file.readAll();
+    } catch (const std::bad_alloc &) {
+        throwTooLarge(fileName, MemoryBudget::LeastLoadCost(file.size()), memory.value_or(0));
+    }
     if (file.error() != QFileDevice::NoError)
         throw EPlatformError(u"ファイル %1 は開けません"_s.arg(fileName), file.errorString());
+    if (memory) {
+        const qint64 cost = MemoryBudget::LoadCost(raw.size(), MemoryBudget::LinesOf(raw));
+        if (cost > *memory)
+            throwTooLarge(fileName, cost, *memory);
+    }
     Content content = fromBytes(raw);
     if (content.text.size() > capacity)
         throw EPlatformError(u"文字列の大きさが メモ の制限を越えました"_s);

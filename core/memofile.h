@@ -1,6 +1,7 @@
 #pragma once
 
 #include "filestamp.h"
+#include "memorybudget.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -47,9 +48,12 @@ QByteArray toBytes(const QString &text);
 bool exists(const QString &fileName);
 
 // Reads the file whole. Throws EPlatformError "ファイル <fileName> は開けません" when it cannot
-// be opened or read, and "文字列の大きさが メモ の制限を越えました" when its text holds more
-// than `capacity` characters.
-Content load(const QString &fileName, qsizetype capacity = MemoCapacity);
+// be opened or read, "ファイル <fileName> は大きすぎて、…メモリには読み込めません" when the
+// memo loaded would take more than `memory` bytes (MemoryBudget; nothing: no limit), and
+// "文字列の大きさが メモ の制限を越えました" when its text holds more than `capacity`
+// characters.
+Content load(const QString &fileName, qsizetype capacity = MemoCapacity,
+             std::optional<qint64> memory = MemoryBudget::Available());
 
 // Replaces the file with `bytes`, whole or not at all. Throws EPlatformError
 // "ファイル <fileName> を作成できません" when it cannot be created (a read-only file, a

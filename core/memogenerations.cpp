@@ -8,6 +8,9 @@
 #include <QTimeZone>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -15,10 +18,41 @@ namespace MemoGenerations {
 
 namespace {
 
-// The generations, newest first. Their names sort by time.
+// A generation's name: memo-<number>-<UTC time>.txt, the number counting up with each one kept,
+// so that the order they were made in does not hang on the clock. Names of older releases,
+// memo-<UTC time>.txt and memo-<UTC time>-<n>.txt, have no number and count as older than any
+// numbered one.
+const QRegularExpression &NumberedName()
+{
+    static const QRegularExpression name(u"^memo-(\\d{1,9})-(\\d{8}-\\d{6})\\.txt$"_s);
+    return name;
+}
+
+// The number in a generation's name; 0 for a name without one.
+qint64 NumberOf(const QString &name)
+{
+    const QRegularExpressionMatch match = NumberedName().match(name);
+    return match.hasMatch() ? match.captured(1).toLongLong() : 0;
+}
+
+// The UTC time in a generation's name; invalid when it holds none.
+QDateTime TimeOf(const QString &name)
+{
+    const QRegularExpressionMatch match = NumberedName().match(name);
+    const QString time = match.hasMatch() ? match.captured(2) : name.mid(5, 15);
+    QDateTime taken = QDateTime::fromString(time, u"yyyyMMdd-HHmmss"_s);
+    taken.setTimeZone(QTimeZone::utc());
+    return taken;
+}
+
+// The generations, newest first: by their numbers, then those without one by their times.
 QStringList Generations(const QDir &dir)
 {
-    return dir.entryList({u"memo-*.txt"_s}, QDir::Files, QDir::Name | QDir::Reversed);
+    QStringList names = dir.entryList({u"memo-*.txt"_s}, QDir::Files, QDir::Name | QDir::Reversed);
+    std::stable_sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+        return NumberOf(a) > NumberOf(b);
+    });
+    return names;
 }
 
 QByteArray ReadAll(const QString &path)
@@ -53,13 +87,15 @@ QString Dir(const QString &memoDir)
     return DirFor(memoDir, qEnvironmentVariable("XDG_STATE_HOME"), HomeFolder());
 }
 
-// Writes the generation and removes the oldest beyond Kept.
+// Writes the generation, numbered after the newest, and removes the oldest beyond Kept.
 static bool Write(const QDir &dir, const QByteArray &bytes, const QDateTime &now)
 {
-    QString name = u"memo-"_s + TimeInName(now) + u".txt"_s;
-    // Two in the same second (a merged text beside a save's own): the second gets a number.
-    for (int n = 2; QFileInfo::exists(dir.filePath(name)); ++n)
-        name = u"memo-"_s + TimeInName(now) + u"-"_s + QString::number(n) + u".txt"_s;
+    const QStringList existing = Generations(dir);
+    qint64 number = existing.isEmpty() ? 1 : NumberOf(existing.first()) + 1;
+    QString name;
+    do {
+        name = u"memo-%1-%2.txt"_s.arg(number++, 6, 10, QChar(u'0')).arg(TimeInName(now));
+    } while (QFileInfo::exists(dir.filePath(name)));
     if (!FileWrite::replace(dir.filePath(name), bytes).ok())
         return false;
     const QStringList all = Generations(dir);
@@ -76,8 +112,7 @@ bool Keep(const QString &dirPath, const QByteArray &bytes, const QDateTime &now)
     const QStringList existing = Generations(dir);
     if (!existing.isEmpty()) {
         const QString newest = existing.first();
-        QDateTime taken = QDateTime::fromString(newest.mid(5, 15), u"yyyyMMdd-HHmmss"_s);
-        taken.setTimeZone(QTimeZone::utc());
+        const QDateTime taken = TimeOf(newest);
         // A newest generation from the future (a clock set back) does not stop the keeping.
         if (taken.isValid() && taken <= now && taken.secsTo(now) < SpacingSeconds)
             return false;

@@ -6,7 +6,8 @@
 #include <QStringList>
 
 // Older generations of memo.txt, besides backup.txt, in a folder of the user's state that no
-// sync engine shares: <state home>/velmora/<a hash of the memo folder>/memo-<UTC time>.txt.
+// sync engine shares: <state home>/velmora/<a hash of the memo folder>/memo-<n>-<UTC time>.txt,
+// where n counts the generations in the order they were made, whatever the clock said.
 // A lost text can be copied back from there by hand; so can a text the exit could not save.
 namespace MemoGenerations {
 
@@ -22,7 +23,8 @@ QString DirFor(const QString &memoDir, const QString &xdgStateHome, const QStrin
 QString Dir(const QString &memoDir);
 
 // Keeps `bytes` as a generation taken at `now`, unless the newest generation is younger than
-// SpacingSeconds or holds these bytes already; then removes the oldest beyond Kept. The folder
+// SpacingSeconds or holds these bytes already; then removes the oldest beyond Kept (the first
+// made, whatever the times in their names). The folder
 // is made (0700) when missing. False when nothing was kept.
 bool Keep(const QString &dir, const QByteArray &bytes, const QDateTime &now);
 
@@ -34,7 +36,7 @@ bool KeepAlways(const QString &dir, const QByteArray &bytes, const QDateTime &no
 // Whether a generation holds just these bytes.
 bool Holds(const QString &dir, const QByteArray &bytes);
 
-// The generations' files, newest first.
+// The generations' files, the last made first.
 QStringList Files(const QString &dir);
 
 // Keeps `bytes`, a text that could not be saved to memo.txt, as unsaved-<UTC time>.txt beside

@@ -94,6 +94,7 @@ void TMemoStore::Load()
         base = {text, MemoFile::toBytes(text), stamp, true};
     }
     TakeBase(base);
+    m_lastReadIsSnapshot = true;
     m_edited = false;
     m_loaded = true;
 }
@@ -111,6 +112,8 @@ const std::optional<QString> &TMemoStore::Shared() const
 
 void TMemoStore::TakeBase(const MemoBase &base)
 {
+    // Whoever takes a new snapshot says whether the text last read is it.
+    m_lastReadIsSnapshot = false;
     m_snapshot.Take(base);
     Remember(base.text);
 }
@@ -330,6 +333,12 @@ void TMemoStore::RequestSave()
 {
     if (m_holding || m_document->IsReadingOut())
         return;
+    // Every edit since the snapshot's text was undone: the text is the snapshot's, and goes
+    // the way of one read out, without the read-out.
+    if (m_lastReadIsSnapshot && m_document->IsAsLastRead()) {
+        Submit(m_snapshot.Text());
+        return;
+    }
     m_document->ReadOut([this](const QString &editorText) { Submit(editorText); });
 }
 
@@ -338,13 +347,16 @@ void TMemoStore::Submit(const QString &editorText)
     // The text as the editor holds it now: edits made while it was read out are in it.
     m_edited = false;
     m_merged = false;
+    m_lastReadIsSnapshot = false;
     // Every tick that finds an edit saves it, in order: backup.txt then holds the text the
     // tick before saved.
     if (m_writer->IsBusy()) {
         m_pending = editorText;
+        m_lastReadSerial = 0;
         return;
     }
     StartJob(Job(editorText, false));
+    m_lastReadSerial = m_serial;
 }
 
 void TMemoStore::Landed(const MemoWriteOutcome &outcome)
@@ -353,13 +365,17 @@ void TMemoStore::Landed(const MemoWriteOutcome &outcome)
     qCDebug(lcStore).noquote() << "landed" << int(outcome.kind) << "found" << bool(outcome.found)
                                << Brief(outcome.text);
     JobDone(outcome.kind == Kind::Unchanged || outcome.kind == Kind::Saved);
+    // This job carried the text last read, which memo.txt now holds unless the job says else.
+    const bool lastRead = std::exchange(m_lastReadSerial, 0) == m_serial && m_serial != 0;
     switch (outcome.kind) {
     case Kind::Unchanged:
         if (outcome.restamped)
             m_snapshot.Restamp(*outcome.restamped);
+        m_lastReadIsSnapshot |= lastRead;
         break;
     case Kind::Saved:
         TakeBase(outcome.written);
+        m_lastReadIsSnapshot = lastRead && !outcome.found;
         // Another program's text was renamed in after the last look: merged, saved again.
         if (outcome.found) {
             m_pending.reset();
@@ -391,6 +407,7 @@ void TMemoStore::Landed(const MemoWriteOutcome &outcome)
         TakeIn();
     if (m_pending && !m_merged) {
         StartJob(Job(*std::exchange(m_pending, std::nullopt), false));
+        m_lastReadSerial = m_serial;
     } else if (m_edited && m_merged) {
         m_pending.reset();
         RequestSave();
@@ -410,6 +427,9 @@ std::optional<TMemoStore::EndFailure> TMemoStore::SaveAtEnd(bool last)
     m_document->CancelReadOut();
     m_holding = true;
     m_writer->Wait();
+    // The saves below read the editor whole; the next tick reads it out again.
+    m_lastReadIsSnapshot = false;
+    m_lastReadSerial = 0;
     std::optional<EndFailure> failure;
     // The text a tick read out while that save ran goes first, then the editor's; a round
     // more for each text another program renamed in meanwhile, merged and saved.

@@ -130,6 +130,12 @@ private:
     bool m_folderChanged = false;
     // A failed save is being reported, or a save at an end runs: nothing else starts.
     bool m_holding = false;
+    // The editor's text as last read (TMemoDocument::IsAsLastRead) is the snapshot's: loaded,
+    // or read out and saved (or found saved already) with nothing taken in since. An edit
+    // undone back to it then needs no read-out.
+    bool m_lastReadIsSnapshot = false;
+    // The serial of the job that carries the text last read; 0: none in flight or waiting.
+    int m_lastReadSerial = 0;
     // The text a tick read out while a save was in flight: saved once that one lands, unless
     // what it lands with is merged into the editor first (then the editor is read anew).
     std::optional<QString> m_pending;

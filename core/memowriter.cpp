@@ -138,7 +138,11 @@ MemoWriteOutcome Write(const MemoWriteJob &job, const QString &memoPath,
 {
     using Kind = MemoWriteOutcome::Kind;
     MemoWriteOutcome outcome;
-    outcome.text = MemoFile::fromEditorText(job.editorText);
+    // The snapshot's own text, handed on for an edit undone back to it: the memo's text
+    // already, and the expected one.
+    const bool snapshotText = job.editorText.size() == job.expected.text.size()
+                              && job.editorText.constData() == job.expected.text.constData();
+    outcome.text = snapshotText ? job.editorText : MemoFile::fromEditorText(job.editorText);
     const QString &text = outcome.text;
 
     // Someone else's text in memo.txt is neither saved over nor copied over the backup: the
@@ -151,7 +155,7 @@ MemoWriteOutcome Write(const MemoWriteJob &job, const QString &memoPath,
     }
     if (expected.stamp != job.expected.stamp)
         outcome.restamped = expected.stamp;
-    const bool sameText = text == expected.text;
+    const bool sameText = snapshotText || text == expected.text;
     const bool fileThere = FileStamp::Of(memoPath).exists;
     if (sameText && fileThere && expected.exact && expected.synced) {
         if (job.atEnd)

@@ -27,6 +27,8 @@
 #include <QTest>
 
 #include <limits>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace MemoForm;
@@ -72,6 +74,7 @@ private slots:
     void hostileMemoFile();
     void readOnlyFolder();
     void hugeMemo();
+    void memoBeyondMemory();
 
 };
 
@@ -255,6 +258,49 @@ void TestHostileFiles::hugeMemo()
     QCOMPARE(readBytes(backupPath()), file);
     m_form.reset();
     QCOMPARE(reports.seen, QStringList());
+}
+
+// A memo of 8 MB of two-letter lines wants some 1.1 GB once loaded; with the address space
+// limited to 512 MB more than the memo uses before it loads (as `prlimit --as` does), it is
+// refused with a report, where loading it would run out of memory and abort. memo.txt and
+// backup.txt stay as they were.
+void TestHostileFiles::memoBeyondMemory()
+{
+    const QByteArray file = QByteArray("ab\r\n").repeated(2 << 20);
+    writeBytes(memoPath(), file);
+    writeBytes(backupPath(), "older");
+
+    rlimit old{};
+    QCOMPARE(getrlimit(RLIMIT_AS, &old), 0);
+    QFile statm(u"/proc/self/statm"_s);
+    QVERIFY(statm.open(QIODevice::ReadOnly));
+    const qint64 inUse = statm.readLine().split(' ').value(0).toLongLong() * getpagesize();
+    rlimit limited = old;
+    limited.rlim_cur = rlim_t(inUse + (512 << 20));
+    if (old.rlim_cur != RLIM_INFINITY && limited.rlim_cur > old.rlim_cur)
+        QSKIP("the address space is limited below that already");
+    struct Restore
+    {
+        rlimit limit;
+        ~Restore() { setrlimit(RLIMIT_AS, &limit); }
+    } restore{old};
+    QCOMPARE(setrlimit(RLIMIT_AS, &limited), 0);
+
+    ErrorReports reports;
+    createForm();
+    QCOMPARE(reports.seen.size(), 1);
+    QVERIFY2(reports.seen.first().startsWith(
+                 u"Zendory: ファイル %1 は大きすぎて、このコンピューターのメモリには読み込めません"_s
+                     .arg(memoPath()))
+                 && reports.seen.first().contains(u". | 読み込むには約 "_s),
+             qPrintable(reports.seen.first()));
+    QVERIFY(m_form->isVisible());
+    typeAtEnd(m_form->Memo, u"typed"_s);
+    QVERIFY(!tick(*m_form));
+    m_form.reset();
+    QCOMPARE(readBytes(memoPath()), file);
+    QCOMPARE(readBytes(backupPath()), QByteArray("older"));
+    QCOMPARE(reports.seen.size(), 1);
 }
 
 int main(int argc, char **argv)

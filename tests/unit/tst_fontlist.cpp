@@ -32,6 +32,13 @@ void TestFontList::list_data()
     QTest::newRow("brackets inside a name stay")
         << QStringList{u"Font [Draft] Sans"_s, u"ＭＳ ゴシック"_s}
         << QStringList{u"Default"_s, u"Font [Draft] Sans"_s, u"ＭＳ ゴシック"_s};
+    QTest::newRow("a family listed many times appears once")
+        << QStringList{u"Noto Sans"_s, u"Default"_s, u"Noto Sans [GOOG]"_s, u"C059"_s,
+                       u"Noto Sans"_s, u"Default"_s, u"C059 [urw]"_s}
+        << QStringList{u"C059"_s, u"Default"_s, u"Noto Sans"_s};
+    QTest::newRow("names that differ only in case both stay")
+        << QStringList{u"ipagothic"_s, u"Mono"_s, u"IPAGothic"_s, u"ipagothic"_s}
+        << QStringList{u"Default"_s, u"IPAGothic"_s, u"ipagothic"_s, u"Mono"_s};
     QTest::newRow("no fonts at all") << QStringList() << QStringList{u"Default"_s};
 }
 

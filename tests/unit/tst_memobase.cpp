@@ -2,11 +2,13 @@
 // or someone else's text, which is handed over. Generations of memo.txt in the state folder.
 #include "memobase.h"
 #include "memofile.h"
+#include "filewrite.h"
 #include "memogenerations.h"
 
 #include "../support/scratchfiles.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
@@ -22,6 +24,8 @@ private slots:
     void outsideChange_data();
     void outsideChange();
     void generations();
+    void generationsFromTheFuture_data();
+    void generationsFromTheFuture();
     void generationsFolder();
 };
 
@@ -97,7 +101,8 @@ void TestMemoBase::generations()
     QVERIFY(!MemoGenerations::Keep(dir, "two", start.addSecs(10)));
     QVERIFY(!MemoGenerations::Keep(dir, "one", start.addSecs(MemoGenerations::SpacingSeconds)));
     QVERIFY(MemoGenerations::Keep(dir, "two", start.addSecs(MemoGenerations::SpacingSeconds)));
-    QCOMPARE(list(), (QStringList{u"memo-20260102-030405.txt"_s, u"memo-20260102-030905.txt"_s}));
+    QCOMPARE(list(), (QStringList{u"memo-000001-20260102-030405.txt"_s,
+                                  u"memo-000002-20260102-030905.txt"_s}));
 
     for (int i = 2; i < MemoGenerations::Kept + 3; ++i)
         QVERIFY(MemoGenerations::Keep(dir, QByteArray::number(i),
@@ -106,10 +111,50 @@ void TestMemoBase::generations()
     QCOMPARE(kept.size(), MemoGenerations::Kept);
     QCOMPARE(ScratchFiles::readBytes(QDir(dir).filePath(kept.last())),
              QByteArray::number(MemoGenerations::Kept + 2));
-    QVERIFY(!kept.contains(u"memo-20260102-030405.txt"_s));
+    QVERIFY(!kept.contains(u"memo-000001-20260102-030405.txt"_s));
     QCOMPARE(ScratchFiles::readBytes(unsaved), QByteArray("typed"));
     // Where nothing can be written, nothing is said to be kept.
     QVERIFY(MemoGenerations::KeepUnsaved(u"/proc/velmora"_s, "typed", start).isEmpty());
+}
+
+// A clock set back once: versions named in the future, by an older release (no number) or by
+// this one, are older than what is kept now, and are the first pruned.
+void TestMemoBase::generationsFromTheFuture_data()
+{
+    QTest::addColumn<QString>("futureName");
+    QTest::newRow("names of an older release") << u"memo-209901%1-000000.txt"_s;
+    QTest::newRow("numbered names") << u"memo-0000%1-20990101-000000.txt"_s;
+}
+
+void TestMemoBase::generationsFromTheFuture()
+{
+    QFETCH(QString, futureName);
+    QTemporaryDir state;
+    const QString dir = state.filePath(u"gen"_s);
+    QVERIFY(QDir().mkpath(dir));
+    QStringList future;
+    for (int i = 10; i < 10 + MemoGenerations::Kept; ++i) {
+        future << QDir(dir).filePath(futureName.arg(i));
+        QVERIFY(FileWrite::replace(future.last(), "future " + QByteArray::number(i)).ok());
+    }
+    const QDateTime now(QDate(2027, 1, 1), QTime(5, 0, 0), QTimeZone::utc());
+    for (int i = 0; i < MemoGenerations::Kept; ++i) {
+        QVERIFY2(MemoGenerations::Keep(dir, "now " + QByteArray::number(i),
+                                       now.addSecs(i * MemoGenerations::SpacingSeconds)),
+                 qPrintable(QString::number(i)));
+        const QStringList files = MemoGenerations::Files(dir);
+        QCOMPARE(files.size(), MemoGenerations::Kept);
+        QCOMPARE(ScratchFiles::readBytes(files.first()), "now " + QByteArray::number(i));
+        // The first made of the future ones went first.
+        QVERIFY(!QFileInfo::exists(future[i]));
+    }
+    // The spacing counts from the last one made, as ever.
+    QVERIFY(!MemoGenerations::Keep(dir, "soon after", now.addSecs(
+        (MemoGenerations::Kept - 1) * MemoGenerations::SpacingSeconds + 10)));
+    const QStringList files = MemoGenerations::Files(dir);
+    for (int i = 0; i < MemoGenerations::Kept; ++i)
+        QCOMPARE(ScratchFiles::readBytes(files[i]),
+                 "now " + QByteArray::number(MemoGenerations::Kept - 1 - i));
 }
 
 void TestMemoBase::generationsFolder()

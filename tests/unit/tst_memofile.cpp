@@ -82,6 +82,8 @@ private slots:
     void loadsFromDisk();
     void loadFailures_data();
     void loadFailures();
+    void loadWithinMemory_data();
+    void loadWithinMemory();
     void saveReplacesWholeFile();
     void failedSaveKeepsOldFile_data();
     void failedSaveKeepsOldFile();
@@ -252,6 +254,43 @@ void TestMemoFile::loadFailures()
              message.contains(u"%1"_s) ? message.arg(m_memo) : message);
     if (kind == u"long")
         QCOMPARE(MemoFile::load(m_memo, 5).text, u"ab\ncd"_s);
+}
+
+// A memo the given memory cannot hold once loaded (twelve bytes per byte of the file, five
+// hundred per line) is refused, and one it can hold loads.
+void TestMemoFile::loadWithinMemory_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<qint64>("memory");
+    QTest::addColumn<bool>("loads");
+
+    const QByteArray shortLines = QByteArray("ab\r\n").repeated(1000);
+    QTest::newRow("short lines, enough") << shortLines << qint64(600'000) << true;
+    QTest::newRow("short lines, their blocks do not fit") << shortLines << qint64(500'000) << false;
+    QTest::newRow("one long line of the same size")
+        << QByteArray(4000, 'x') << qint64(60'000) << true;
+    QTest::newRow("larger than the memory, unread") << QByteArray(4000, 'x') << qint64(40'000)
+                                                     << false;
+    QTest::newRow("lines ended by CR alone")
+        << QByteArray("ab\r").repeated(1000) << qint64(500'000) << false;
+}
+
+void TestMemoFile::loadWithinMemory()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(qint64, memory);
+    QFETCH(bool, loads);
+    writeBytes(m_memo, file);
+    const QString error = errorOf([&] { MemoFile::load(m_memo, MemoFile::MemoCapacity, memory); });
+    if (loads)
+        QCOMPARE(error, u"(no error)"_s);
+    else
+        QCOMPARE(error, u"ファイル %1 は大きすぎて、このコンピューターのメモリには読み込めません"_s
+                            .arg(m_memo));
+    // The file is never touched.
+    QCOMPARE(readBytes(m_memo), file);
+    // Without a limit it loads.
+    QVERIFY(!MemoFile::load(m_memo, MemoFile::MemoCapacity, std::nullopt).text.isEmpty());
 }
 
 void TestMemoFile::saveReplacesWholeFile()

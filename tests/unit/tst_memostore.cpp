@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using ScratchFiles::readBytes;
@@ -27,8 +28,19 @@ class PlainDocument : public TMemoDocument
 {
 public:
     QString EditorText() const override { return text; }
-    void Load(const QString &loaded) override { Set(loaded); }
-    void ReadOut(std::function<void(const QString &)> done) override { done(text); }
+    void Load(const QString &loaded) override
+    {
+        Set(loaded);
+        lastRead = text;
+    }
+    void ReadOut(std::function<void(const QString &)> done) override
+    {
+        ++readOuts;
+        lastRead = text;
+        done(text);
+    }
+    // As an editor's undo history tells it: every edit since the last read was undone.
+    bool IsAsLastRead() const override { return lastRead && text == *lastRead; }
     void FinishReadOut() override {}
     void CancelReadOut() override {}
     bool IsReadingOut() const override { return false; }
@@ -48,6 +60,8 @@ public:
     }
 
     QString text;
+    std::optional<QString> lastRead;
+    int readOuts = 0;
 };
 
 // A file that another program (a sync engine) renames in at the backup copy, that is after the
@@ -83,6 +97,8 @@ private slots:
     void theSameLinesInAnotherOrderSettle();
     void aSessionsEndThenMoreTyping();
     void anEndWithoutAnEditLeavesMemoTxt();
+    void anEditUndoneNeedsNoReadOut();
+    void anEditUndoneBackPastATextTakenInIsSaved();
 
 private:
     void start(const QByteArray &memo);
@@ -136,6 +152,61 @@ void TestMemoStore::replaceMemo(const QByteArray &bytes, const QString &aside)
     QVERIFY(std::rename(QFile::encodeName(memo() + u".syncthing"_s).constData(),
                         QFile::encodeName(memo()).constData())
             == 0);
+}
+
+// An edit undone back to the text loaded, or to the text last saved: the tick reads nothing
+// out and memo.txt stays as it is.
+void TestMemoStore::anEditUndoneNeedsNoReadOut()
+{
+    start("seed\r\n");
+    const FileStamp loaded = FileStamp::Of(memo());
+    m_document->Type(u"typed"_s);
+    m_document->Set(u"seed\n"_s);
+    m_store->Tick();
+    m_store->WaitUntilIdle();
+    QCOMPARE(m_document->readOuts, 0);
+    QCOMPARE(FileStamp::Of(memo()), loaded);
+
+    m_document->Type(u"a\n"_s);
+    m_store->Tick();
+    m_store->WaitUntilIdle();
+    QCOMPARE(m_document->readOuts, 1);
+    QCOMPARE(readBytes(memo()), QByteArray("seed\r\na\r\n"));
+    const FileStamp saved = FileStamp::Of(memo());
+    m_document->Type(u"b"_s);
+    m_document->Set(u"seed\na\n"_s);
+    m_store->Tick();
+    m_store->WaitUntilIdle();
+    QCOMPARE(m_document->readOuts, 1);
+    QCOMPARE(FileStamp::Of(memo()), saved);
+    // And the next edit is read out and saved as ever.
+    m_document->Type(u"c\n"_s);
+    m_store->Tick();
+    m_store->WaitUntilIdle();
+    QCOMPARE(m_document->readOuts, 2);
+    QCOMPARE(readBytes(memo()), QByteArray("seed\r\na\r\nc\r\n"));
+}
+
+// The editor's undo goes back past another machine's text that was taken in, to the text this
+// machine last read: that is not what memo.txt holds now, and it is read out and saved.
+void TestMemoStore::anEditUndoneBackPastATextTakenInIsSaved()
+{
+    start("seed\r\n");
+    m_document->Type(u"a\n"_s);
+    m_store->Tick();
+    m_store->WaitUntilIdle();
+    replaceMemo("seed\r\na\r\ntheirs\r\n");
+    m_store->FolderChanged();
+    m_store->WaitUntilIdle();
+    QCOMPARE(m_document->text, u"seed\na\ntheirs\n"_s);
+    const int readOuts = m_document->readOuts;
+
+    m_document->Set(u"seed\na\n"_s);
+    QVERIFY(m_document->IsAsLastRead());
+    m_store->Tick();
+    m_store->WaitUntilIdle();
+    QCOMPARE(m_document->readOuts, readOuts + 1);
+    QCOMPARE(readBytes(memo()), QByteArray("seed\r\na\r\n"));
 }
 
 QStringList TestMemoStore::folderFiles() const
