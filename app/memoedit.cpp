@@ -2,6 +2,7 @@
 
 #include "japanesefonts.h"
 #include "memopieces.h"
+#include "piecekeys.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -53,6 +54,11 @@ void MemoEdit::keyPressEvent(QKeyEvent *event)
         QPlainTextEdit::keyPressEvent(event);
         return;
     }
+    // Moves and deletions by characters, words and lines step over the pieces' separators.
+    if (PieceKeys::Handle(
+            this, event, [this, event] { QPlainTextEdit::keyPressEvent(event); },
+            [this](const QTextCursor &cursor) { Remove(cursor); }))
+        return;
     // An edit that may remove a separator is made here, as one edit that keeps the marks
     // around it; all others are Qt's. (Qt's own edit could not be wrapped in such an edit
     // block: it looks at the layout, which an open edit block leaves out of date.)
