@@ -320,9 +320,13 @@ int main(int argc, char **argv)
     TApplication app(argc, argv);
     HomeSandbox::enter();
     TApplication::Title = u"Zendory"_s;
-    // --huge: a 100 MB memo too (a minute more, and a gigabyte of memory).
-    const bool huge = QCoreApplication::arguments().contains(u"--huge"_s);
+    // --huge: a 100 MB memo too (a minute more, and a gigabyte of memory). --paragraph: the
+    // long paragraph's rows alone.
+    const QStringList arguments = QCoreApplication::arguments();
+    const bool huge = arguments.contains(u"--huge"_s);
     for (const qsizetype megabytes : {1, 10, 100}) {
+        if (arguments.contains(u"--paragraph"_s))
+            break;
         if (megabytes < 100 || huge)
             benchSize(megabytes << 20);
     }
