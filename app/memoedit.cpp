@@ -30,11 +30,13 @@ bool IsDelete(QKeyEvent *event)
     return event == QKeySequence::Delete || event == QKeySequence::DeleteEndOfWord;
 }
 
-// A key that puts its text in the selection's place, as Qt takes typed text.
+// A key that puts its text in the selection's place, as Qt takes typed text. A key with Ctrl
+// is a command (Ctrl+Z, Ctrl+A), whatever text the event carries.
 bool TypesText(QKeyEvent *event)
 {
     const QString text = event->text();
-    return !text.isEmpty() && (text.front().isPrint() || text.front() == u'\t');
+    return !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) && !text.isEmpty()
+        && (text.front().isPrint() || text.front() == u'\t');
 }
 
 } // namespace
@@ -155,9 +157,10 @@ void MemoEdit::inputMethodEvent(QInputMethodEvent *event)
     }
     QTextCursor cursor = textCursor();
     const QString commit = event->commitString();
-    if (MemoPieces::BreaksLine(commit) || event->replacementLength() != 0) {
-        // A commit that breaks a line, or replaces text, goes in as a paste does; the preedit
-        // after it as Qt shows it.
+    if (MemoPieces::BreaksLine(commit) || event->replacementLength() != 0
+        || (cursor.hasSelection() && !commit.isEmpty())) {
+        // A commit that breaks a line, or replaces text, goes in as a paste does, one step to
+        // undo as Qt's own commit is; the preedit after it as Qt shows it.
         if (event->replacementStart() != 0 || event->replacementLength() != 0) {
             cursor.setPosition(cursor.position() + event->replacementStart());
             cursor.setPosition(cursor.position() + event->replacementLength(),
@@ -170,8 +173,8 @@ void MemoEdit::inputMethodEvent(QInputMethodEvent *event)
         event->accept();
         return;
     }
-    // Input takes the selection's place: removed here first, then the input is Qt's.
-    if (cursor.hasSelection() && (!commit.isEmpty() || !event->preeditString().isEmpty()))
+    // A preedit takes the selection's place: removed here first, then the input is Qt's.
+    if (cursor.hasSelection() && !event->preeditString().isEmpty())
         Remove(cursor);
     QPlainTextEdit::inputMethodEvent(event);
 }

@@ -195,6 +195,9 @@ bool IsEndOfRow(QKeyEvent *event)
 bool Handle(QPlainTextEdit *memo, QKeyEvent *event, const QtKey &qtKey, const Remover &remove)
 {
     QTextDocument *document = memo->document();
+    // A caret a click left at a piece's end is where the row's wrap shows it, for every key.
+    if (!memo->textCursor().hasSelection())
+        ShowAtWrap(memo);
     QTextCursor cursor = memo->textCursor();
     const int position = cursor.position();
     if (IsCharacterMove(event)) {
