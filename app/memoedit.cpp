@@ -3,6 +3,7 @@
 #include "japanesefonts.h"
 #include "memopieces.h"
 #include "piecekeys.h"
+#include "pieceundo.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -41,7 +42,8 @@ bool TypesText(QKeyEvent *event)
 
 } // namespace
 
-MemoEdit::MemoEdit(QWidget *parent) : QPlainTextEdit(parent)
+MemoEdit::MemoEdit(QWidget *parent)
+    : QPlainTextEdit(parent), m_undoSteps(new JoinedUndoSteps(document()))
 {
     // Its face may be given by a Windows face name (by the window description, by the
     // settings).
@@ -111,7 +113,26 @@ void MemoEdit::keyPressEvent(QKeyEvent *event)
             return;
         }
     }
+    if (event == QKeySequence::Undo || event == QKeySequence::Redo) {
+        QTextCursor edited = textCursor();
+        if (event == QKeySequence::Undo)
+            m_undoSteps->Undo(&edited);
+        else
+            m_undoSteps->Redo(&edited);
+        setTextCursor(edited);
+        ShowCaret();
+        ensureCursorVisible();
+        return;
+    }
+    // One character deleted by Qt: its undo step may go on from the last one's.
+    const bool deletes = !cursor.hasSelection()
+        && (event == QKeySequence::Delete
+            || (IsBackspace(event) && event != QKeySequence::DeleteStartOfWord));
+    if (deletes)
+        m_undoSteps->BeforeDeletion(textCursor().position(), IsBackspace(event));
     QPlainTextEdit::keyPressEvent(event);
+    if (deletes)
+        m_undoSteps->AfterDeletion(textCursor().position());
     ShowCaret();
 }
 
@@ -248,6 +269,22 @@ void MemoEdit::contextMenuEvent(QContextMenuEvent *event)
     // Qt's own menu, shown as Qt shows it.
     QMenu *menu = createStandardContextMenu(event->pos());
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    // Its Undo and Redo take the steps the keys take.
+    for (QAction *action : menu->actions()) {
+        const bool undo = action->objectName() == "edit-undo"_L1;
+        if (!undo && action->objectName() != "edit-redo"_L1)
+            continue;
+        disconnect(action, &QAction::triggered, nullptr, nullptr);
+        connect(action, &QAction::triggered, this, [this, undo] {
+            QTextCursor edited = textCursor();
+            if (undo)
+                m_undoSteps->Undo(&edited);
+            else
+                m_undoSteps->Redo(&edited);
+            setTextCursor(edited);
+            ShowCaret();
+        });
+    }
     // Its Cut and Delete remove the selection as the keys do.
     for (QAction *action : menu->actions()) {
         const bool cut = action->objectName() == "edit-cut"_L1;

@@ -2,6 +2,8 @@
 
 #include <QPlainTextEdit>
 
+class JoinedUndoSteps;
+
 // The memo's editor: a plain text editor whose document may hold a long line as several
 // blocks (memopieces.h). What the user types, pastes, drops, copies and deletes is the memo's
 // text: a piece's separator is no line break, is never copied, and is stepped over by
@@ -30,6 +32,9 @@ private:
     void InsertAtCaret(const QString &text);
     // An empty piece takes no row: shows or hides the blocks around an edit.
     void UpdateRows(int position, int charsAdded);
+
+    // Owned by the document.
+    JoinedUndoSteps *m_undoSteps;
 };
 
 // Makes `memo` hold `text` (lines separated by '\n'), a long line in pieces, with no undo

@@ -285,11 +285,6 @@ void TestPieceKeys::keysAtAPieceEdgeAsInAWholeLine()
     // Undo takes back the same step, redo brings it again.
     QTest::keySequence(whole, QKeySequence::Undo);
     QTest::keySequence(pieces, QKeySequence::Undo);
-    // Qt makes one step of deletions next to each other in the document; those on the two
-    // sides of a separator are not.
-    if (from != 0 && actions.size() == 3
-        && (actions.front() == "Backspace"_L1 || actions.front() == "Delete"_L1))
-        QEXPECT_FAIL("", "deletions across the edge are two steps to undo", Continue);
     QCOMPARE(memoText(*pieces), memoText(*whole));
     QTest::keySequence(whole, QKeySequence::Redo);
     QTest::keySequence(pieces, QKeySequence::Redo);
