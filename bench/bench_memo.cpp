@@ -12,6 +12,7 @@
 #include "hardlink.h"
 #include "main.h"
 #include "memofile.h"
+#include "memopieces.h"
 #include "timer.h"
 
 #include <QAbstractEventDispatcher>
@@ -310,6 +311,32 @@ void benchLongParagraph()
     form.Memo->moveCursor(QTextCursor::End);
     const double key = medianMs(5, [&] { typeKey(form.Memo); });
     printRow("keystroke", key, "keystroke, one screenful", screenfulKey, "(goal <= 2x)");
+
+    // Moves across the edge of two of the paragraph's pieces (a word move there looks at the
+    // line's joined text), beside the same moves in the middle of the screenful.
+    const std::vector<int> edges = MemoPieces::SoftBreaks(form.Memo->document());
+    if (edges.empty())
+        qFatal("the paragraph is not in pieces");
+    const auto placeAt = [](QPlainTextEdit *memo, int position) {
+        QTextCursor cursor = memo->textCursor();
+        cursor.setPosition(position);
+        memo->setTextCursor(cursor);
+        memo->viewport()->repaint();
+    };
+    const auto movePair = [](QPlainTextEdit *memo, Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(memo, Qt::Key_Left, modifiers);
+        QTest::keyClick(memo, Qt::Key_Right, modifiers);
+        memo->viewport()->repaint();
+    };
+    for (const auto &[name, modifiers] :
+         {std::pair("Left, Right at an edge", Qt::KeyboardModifiers()),
+          std::pair("Ctrl+Left, Ctrl+Right", Qt::KeyboardModifiers(Qt::ControlModifier))}) {
+        placeAt(&screenful, 4000);
+        const double floorMoves = medianMs(21, [&] { movePair(&screenful, modifiers); });
+        placeAt(form.Memo, edges.back() + 1);
+        const double moves = medianMs(21, [&] { movePair(form.Memo, modifiers); });
+        printRow(name, moves, "the same, one screenful", floorMoves, "(goal <= 2x)");
+    }
     std::fflush(stdout);
 }
 
