@@ -135,6 +135,9 @@ void send(QPlainTextEdit &edit, const QString &action)
         QApplication::sendEvent(&edit, &preedit);
     } else if (action == "@DeleteEndOfLine"_L1) {
         QTest::keySequence(&edit, QKeySequence::keyBindings(QKeySequence::DeleteEndOfLine).value(0));
+    } else if (action == "@DeleteCompleteLine"_L1) {
+        QTest::keySequence(&edit,
+                           QKeySequence::keyBindings(QKeySequence::DeleteCompleteLine).value(0));
     } else {
         QTest::keySequence(&edit, QKeySequence::fromString(action));
     }
@@ -197,6 +200,7 @@ void TestPieceKeys::keysAtAPieceEdgeAsInAWholeLine_data()
         {"Ctrl+Delete before the edge", -2, {u"Ctrl+Delete"_s}},
         {"Ctrl+K before the edge", -5, {u"@DeleteEndOfLine"_s}},
         {"Ctrl+K", 0, {u"@DeleteEndOfLine"_s}},
+        {"the key deleting the line", 3, {u"@DeleteCompleteLine"_s}},
         {"a selection across, Backspace", 1, times(3, u"Shift+Left"_s) << u"Backspace"_s},
         {"a selection across, typed over", -2, times(4, u"Shift+Right"_s) << u"@type:xy"_s},
         {"typed", 0, {u"@type:ab"_s}},
@@ -228,9 +232,12 @@ void TestPieceKeys::keysAtAPieceEdgeAsInAWholeLine()
     QFETCH(int, from);
     QFETCH(bool, beforeSeparator);
     QFETCH(QStringList, actions);
-    if (actions.contains(u"@DeleteEndOfLine"_s)
-        && QKeySequence::keyBindings(QKeySequence::DeleteEndOfLine).isEmpty())
-        QSKIP("no key deletes to the line's end here");
+    // Keys that the desktop's key scheme binds (Ctrl+K on X11), not the offscreen platform's.
+    if ((actions.contains(u"@DeleteEndOfLine"_s)
+         && QKeySequence::keyBindings(QKeySequence::DeleteEndOfLine).isEmpty())
+        || (actions.contains(u"@DeleteCompleteLine"_s)
+            && QKeySequence::keyBindings(QKeySequence::DeleteCompleteLine).isEmpty()))
+        QSKIP("no key is bound to this here");
 
     const QString text = u"first line\n"_s + longLine(context) + u"\nlast"_s;
     QWidget host;
