@@ -7,8 +7,10 @@ class JoinedUndoSteps;
 // The memo's editor: a plain text editor whose document may hold a long line as several
 // blocks (memopieces.h). What the user types, pastes, drops, copies and deletes is the memo's
 // text: a piece's separator is no line break, is never copied, and is stepped over by
-// Backspace and Delete; a line break typed or pasted into a piece starts a line of its own,
-// and text removed anywhere leaves every mark of the pieces around it true.
+// Backspace and Delete and by every key that moves or deletes (piecekeys.h), in the undo steps
+// Qt would make in the whole line (pieceundo.h); a line break typed or pasted into a piece
+// starts a line of its own, and text removed anywhere leaves every mark of the pieces around
+// it true.
 class MemoEdit : public QPlainTextEdit
 {
 public:
