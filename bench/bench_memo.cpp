@@ -337,6 +337,21 @@ void benchLongParagraph()
         const double moves = medianMs(21, [&] { movePair(form.Memo, modifiers); });
         printRow(name, moves, "the same, one screenful", floorMoves, "(goal <= 2x)");
     }
+
+    // Why the paragraph is held in pieces: a key in it held whole by Qt's editor, which lays
+    // the whole paragraph out again at every key.
+    QPlainTextEdit whole;
+    whole.setFont(form.Memo->font());
+    whole.setLineWrapMode(form.Memo->lineWrapMode());
+    whole.setGeometry(form.geometry());
+    whole.setPlainText(QString::fromLatin1(paragraph));
+    whole.show();
+    if (!QTest::qWaitForWindowExposed(&whole))
+        qFatal("the whole paragraph's editor was not shown");
+    whole.moveCursor(QTextCursor::End);
+    whole.viewport()->repaint();
+    printRow("keystroke, held whole", medianMs(3, [&] { typeKey(&whole); }),
+             "keystroke, one screenful", screenfulKey);
     std::fflush(stdout);
 }
 
