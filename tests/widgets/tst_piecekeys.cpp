@@ -133,7 +133,8 @@ void send(QPlainTextEdit &edit, const QString &action)
         QInputMethodEvent preedit(action.sliced(9), {});
         QApplication::sendEvent(&edit, &preedit);
     } else if (action == "@DeleteEndOfLine"_L1) {
-        QTest::keySequence(&edit, QKeySequence::keyBindings(QKeySequence::DeleteEndOfLine).value(0));
+        QTest::keySequence(&edit,
+                           QKeySequence::keyBindings(QKeySequence::DeleteEndOfLine).value(0));
     } else if (action == "@DeleteCompleteLine"_L1) {
         QTest::keySequence(&edit,
                            QKeySequence::keyBindings(QKeySequence::DeleteCompleteLine).value(0));
@@ -174,7 +175,8 @@ void TestPieceKeys::keysAtAPieceEdgeAsInAWholeLine_data()
         {"Right x3", -1, times(3, u"Right"_s)},
         {"Shift+Left x6", 3, times(6, u"Shift+Left"_s)},
         {"Shift+Right x6", -3, times(6, u"Shift+Right"_s)},
-        {"Shift+Right x3, Shift+Left x5", -1, times(3, u"Shift+Right"_s) + times(5, u"Shift+Left"_s)},
+        {"Shift+Right x3, Shift+Left x5", -1,
+         times(3, u"Shift+Right"_s) + times(5, u"Shift+Left"_s)},
         {"Ctrl+Left", 0, {u"Ctrl+Left"_s}},
         {"Ctrl+Left after the edge", 2, {u"Ctrl+Left"_s}},
         {"Ctrl+Right", 0, {u"Ctrl+Right"_s}},
