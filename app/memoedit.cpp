@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -258,6 +259,15 @@ void MemoEdit::dropEvent(QDropEvent *event)
     ShowCaret();
     ensureCursorVisible();
     setFocus();
+}
+
+void MemoEdit::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const int clicked = cursorForPosition(event->position().toPoint()).position();
+    QPlainTextEdit::mouseDoubleClickEvent(event);
+    // Qt selects the word in the clicked block: a piece's part of it, at the piece's edge.
+    if (MemoPieces::HasPieces(document()))
+        PieceKeys::WidenWordSelection(this, clicked);
 }
 
 void MemoEdit::contextMenuEvent(QContextMenuEvent *event)

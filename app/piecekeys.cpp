@@ -10,6 +10,7 @@
 #include <QTextLayout>
 
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace PieceKeys {
@@ -148,6 +149,32 @@ int WordMove(const QTextDocument *document, int position, bool forward, bool aft
     }
 }
 
+// The word at `position` as Qt's double click selects it in the whole line, as a document
+// selection; the line's text around it is put in a document of its own, grown by doubling
+// until the word lies inside it.
+std::pair<int, int> WordAt(const QTextDocument *document, int position)
+{
+    QTextBlock first = document->findBlock(position);
+    QTextBlock last = first;
+    for (int more = 1;; more *= 2) {
+        for (int i = 0; i < more && MemoPieces::Continues(first); ++i)
+            first = first.previous();
+        for (int i = 0; i < more && MemoPieces::Continues(last.next()); ++i)
+            last = last.next();
+        const Window window(first, last);
+        QTextDocument line(window.Text());
+        QTextCursor word(&line);
+        word.setPosition(int(window.OffsetOf(position)));
+        word.select(QTextCursor::WordUnderCursor);
+        const bool open = (word.selectionStart() == 0 && MemoPieces::Continues(first))
+            || (word.selectionEnd() == window.Text().size()
+                && MemoPieces::Continues(last.next()));
+        if (!open)
+            return {window.PositionOf(word.selectionStart(), true),
+                    window.PositionOf(word.selectionEnd(), false)};
+    }
+}
+
 void Place(QPlainTextEdit *memo, QTextCursor cursor, int position, QTextCursor::MoveMode mode)
 {
     cursor.setPosition(position, mode);
@@ -267,6 +294,24 @@ bool Handle(QPlainTextEdit *memo, QKeyEvent *event, const QtKey &qtKey, const Re
         return false;
     }
     return true;
+}
+
+void WidenWordSelection(QPlainTextEdit *memo, int clicked)
+{
+    const QTextDocument *document = memo->document();
+    QTextCursor cursor = memo->textCursor();
+    if (!cursor.hasSelection())
+        return;
+    const QTextBlock block = document->findBlock(clicked);
+    const bool reachesEdge = (cursor.selectionStart() == block.position()
+                              && MemoPieces::Continues(block))
+        || (cursor.selectionEnd() == BlockEnd(block) && MemoPieces::Continues(block.next()));
+    if (!reachesEdge)
+        return;
+    const auto [start, end] = WordAt(document, clicked);
+    cursor.setPosition(start);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    memo->setTextCursor(cursor);
 }
 
 } // namespace PieceKeys

@@ -22,4 +22,8 @@ using Remover = std::function<void(const QTextCursor &)>;
 // separator changes what it does, else here. False for every other key.
 bool Handle(QPlainTextEdit *memo, QKeyEvent *event, const QtKey &qtKey, const Remover &remove);
 
+// After Qt's double click at document position `clicked` selected a word of a piece that
+// reaches the piece's edge: selects the word as the whole line has it.
+void WidenWordSelection(QPlainTextEdit *memo, int clicked);
+
 } // namespace PieceKeys

@@ -116,7 +116,10 @@ int widthWrappingAt(QPlainTextEdit &whole, int blockNumber, int offset)
 
 void send(QPlainTextEdit &edit, const QString &action)
 {
-    if (action == "@selectAll"_L1) {
+    if (action == "@doubleClick"_L1) {
+        // Where the caret shows: the same place of the same rows in both editors.
+        QTest::mouseDClick(edit.viewport(), Qt::LeftButton, {}, edit.cursorRect().center());
+    } else if (action == "@selectAll"_L1) {
         edit.selectAll();
     } else if (action == "@copy"_L1) {
         edit.copy();
@@ -206,6 +209,9 @@ void TestPieceKeys::keysAtAPieceEdgeAsInAWholeLine_data()
         {"a selection across, typed over", -2, times(4, u"Shift+Right"_s) << u"@type:xy"_s},
         {"typed", 0, {u"@type:ab"_s}},
         {"typed, Left x2, typed", 1, {u"@type:ab"_s, u"Left"_s, u"Left"_s, u"@type:c"_s}},
+        {"a double click before the edge", -2, {u"@doubleClick"_s}},
+        {"a double click after the edge", 2, {u"@doubleClick"_s}},
+        {"a double click, copy", 2, {u"@doubleClick"_s, u"@copy"_s}},
         {"Ctrl+A, copy", 0, {u"@selectAll"_s, u"@copy"_s}},
         {"a copy across", 3, times(6, u"Shift+Left"_s) << u"@copy"_s},
         {"a cut across", 3, times(6, u"Shift+Left"_s) << u"Ctrl+X"_s},
