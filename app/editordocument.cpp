@@ -32,16 +32,20 @@ QString MemoText(const QPlainTextEdit *memo)
 }
 
 // Owned by the keeper of memo.txt, which the memo window ends before the memo.
-TEditorDocument::TEditorDocument(QPlainTextEdit *memo)
+TEditorDocument::TEditorDocument(QPlainTextEdit *memo, qsizetype readAtOnceChars,
+                                 qsizetype readStepChars)
     : m_memo(memo),
       m_readout(new TextReadout(
           memo->document(),
-          [this](const QString &raw) {
+          [this](QString raw) {
               MarkRead();
+              // The document's text as it stands now: its pieces' separators are where
+              // they are now.
+              MemoPieces::DropSoftBreaks(raw, m_memo->document());
               if (m_done)
                   m_done(raw);
           },
-          this))
+          this, readAtOnceChars, readStepChars))
 {
     connect(memo->document(), &QTextDocument::contentsChange, this, [this] {
         if (OnEdited)

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "memodocument.h"
+#include "textreadout.h"
 
 #include <QObject>
 
 class QPlainTextEdit;
-class TextReadout;
 
 // The memo's whole text as `memo` holds it, lines separated by '\n'.
 QString MemoText(const QPlainTextEdit *memo);
@@ -16,7 +16,10 @@ QString MemoText(const QPlainTextEdit *memo);
 class TEditorDocument : public QObject, public TMemoDocument
 {
 public:
-    explicit TEditorDocument(QPlainTextEdit *memo);
+    // The read-out's sizes (textreadout.h) are for the tests.
+    explicit TEditorDocument(QPlainTextEdit *memo,
+                             qsizetype readAtOnceChars = TextReadout::AtOnceChars,
+                             qsizetype readStepChars = TextReadout::StepChars);
 
     QString EditorText() const override;
     void Load(const QString &text) override;

@@ -2,6 +2,8 @@
 
 #include "japanesefonts.h"
 #include "memopieces.h"
+#include "piecekeys.h"
+#include "pieceundo.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -10,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -29,16 +32,19 @@ bool IsDelete(QKeyEvent *event)
     return event == QKeySequence::Delete || event == QKeySequence::DeleteEndOfWord;
 }
 
-// A key that puts its text in the selection's place, as Qt takes typed text.
+// A key that puts its text in the selection's place, as Qt takes typed text. A key with Ctrl
+// is a command (Ctrl+Z, Ctrl+A), whatever text the event carries.
 bool TypesText(QKeyEvent *event)
 {
     const QString text = event->text();
-    return !text.isEmpty() && (text.front().isPrint() || text.front() == u'\t');
+    return !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) && !text.isEmpty()
+        && (text.front().isPrint() || text.front() == u'\t');
 }
 
 } // namespace
 
-MemoEdit::MemoEdit(QWidget *parent) : QPlainTextEdit(parent)
+MemoEdit::MemoEdit(QWidget *parent)
+    : QPlainTextEdit(parent), m_undoSteps(new JoinedUndoSteps(document()))
 {
     // Its face may be given by a Windows face name (by the window description, by the
     // settings).
@@ -53,6 +59,11 @@ void MemoEdit::keyPressEvent(QKeyEvent *event)
         QPlainTextEdit::keyPressEvent(event);
         return;
     }
+    // Moves and deletions by characters, words and lines step over the pieces' separators.
+    if (PieceKeys::Handle(
+            this, event, [this, event] { QPlainTextEdit::keyPressEvent(event); },
+            [this](const QTextCursor &cursor) { Remove(cursor); }))
+        return;
     // An edit that may remove a separator is made here, as one edit that keeps the marks
     // around it; all others are Qt's. (Qt's own edit could not be wrapped in such an edit
     // block: it looks at the layout, which an open edit block leaves out of date.)
@@ -103,7 +114,26 @@ void MemoEdit::keyPressEvent(QKeyEvent *event)
             return;
         }
     }
+    if (event == QKeySequence::Undo || event == QKeySequence::Redo) {
+        QTextCursor edited = textCursor();
+        if (event == QKeySequence::Undo)
+            m_undoSteps->Undo(&edited);
+        else
+            m_undoSteps->Redo(&edited);
+        setTextCursor(edited);
+        ShowCaret();
+        ensureCursorVisible();
+        return;
+    }
+    // One character deleted by Qt: its undo step may go on from the last one's.
+    const bool deletes = !cursor.hasSelection()
+        && (event == QKeySequence::Delete
+            || (IsBackspace(event) && event != QKeySequence::DeleteStartOfWord));
+    if (deletes)
+        m_undoSteps->BeforeDeletion(textCursor().position(), IsBackspace(event));
     QPlainTextEdit::keyPressEvent(event);
+    if (deletes)
+        m_undoSteps->AfterDeletion(textCursor().position());
     ShowCaret();
 }
 
@@ -149,9 +179,10 @@ void MemoEdit::inputMethodEvent(QInputMethodEvent *event)
     }
     QTextCursor cursor = textCursor();
     const QString commit = event->commitString();
-    if (MemoPieces::BreaksLine(commit) || event->replacementLength() != 0) {
-        // A commit that breaks a line, or replaces text, goes in as a paste does; the preedit
-        // after it as Qt shows it.
+    if (MemoPieces::BreaksLine(commit) || event->replacementLength() != 0
+        || (cursor.hasSelection() && !commit.isEmpty())) {
+        // A commit that breaks a line, or replaces text, goes in as a paste does, one step to
+        // undo as Qt's own commit is; the preedit after it as Qt shows it.
         if (event->replacementStart() != 0 || event->replacementLength() != 0) {
             cursor.setPosition(cursor.position() + event->replacementStart());
             cursor.setPosition(cursor.position() + event->replacementLength(),
@@ -164,8 +195,8 @@ void MemoEdit::inputMethodEvent(QInputMethodEvent *event)
         event->accept();
         return;
     }
-    // Input takes the selection's place: removed here first, then the input is Qt's.
-    if (cursor.hasSelection() && (!commit.isEmpty() || !event->preeditString().isEmpty()))
+    // A preedit takes the selection's place: removed here first, then the input is Qt's.
+    if (cursor.hasSelection() && !event->preeditString().isEmpty())
         Remove(cursor);
     QPlainTextEdit::inputMethodEvent(event);
 }
@@ -230,6 +261,15 @@ void MemoEdit::dropEvent(QDropEvent *event)
     setFocus();
 }
 
+void MemoEdit::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const int clicked = cursorForPosition(event->position().toPoint()).position();
+    QPlainTextEdit::mouseDoubleClickEvent(event);
+    // Qt selects the word in the clicked block: a piece's part of it, at the piece's edge.
+    if (MemoPieces::HasPieces(document()))
+        PieceKeys::WidenWordSelection(this, clicked);
+}
+
 void MemoEdit::contextMenuEvent(QContextMenuEvent *event)
 {
     if (!MemoPieces::HasPieces(document())) {
@@ -239,6 +279,22 @@ void MemoEdit::contextMenuEvent(QContextMenuEvent *event)
     // Qt's own menu, shown as Qt shows it.
     QMenu *menu = createStandardContextMenu(event->pos());
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    // Its Undo and Redo take the steps the keys take.
+    for (QAction *action : menu->actions()) {
+        const bool undo = action->objectName() == "edit-undo"_L1;
+        if (!undo && action->objectName() != "edit-redo"_L1)
+            continue;
+        disconnect(action, &QAction::triggered, nullptr, nullptr);
+        connect(action, &QAction::triggered, this, [this, undo] {
+            QTextCursor edited = textCursor();
+            if (undo)
+                m_undoSteps->Undo(&edited);
+            else
+                m_undoSteps->Redo(&edited);
+            setTextCursor(edited);
+            ShowCaret();
+        });
+    }
     // Its Cut and Delete remove the selection as the keys do.
     for (QAction *action : menu->actions()) {
         const bool cut = action->objectName() == "edit-cut"_L1;

@@ -2,11 +2,15 @@
 
 #include <QPlainTextEdit>
 
+class JoinedUndoSteps;
+
 // The memo's editor: a plain text editor whose document may hold a long line as several
 // blocks (memopieces.h). What the user types, pastes, drops, copies and deletes is the memo's
 // text: a piece's separator is no line break, is never copied, and is stepped over by
-// Backspace and Delete; a line break typed or pasted into a piece starts a line of its own,
-// and text removed anywhere leaves every mark of the pieces around it true.
+// Backspace and Delete and by every key that moves or deletes (piecekeys.h), in the undo steps
+// Qt would make in the whole line (pieceundo.h); a line break typed or pasted into a piece
+// starts a line of its own, and text removed anywhere leaves every mark of the pieces around
+// it true.
 class MemoEdit : public QPlainTextEdit
 {
 public:
@@ -19,6 +23,7 @@ protected:
     void insertFromMimeData(const QMimeData *source) override;
     void dropEvent(QDropEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     // Removes the cursor's selection as one edit that keeps the marks of the pieces around it
@@ -30,6 +35,9 @@ private:
     void InsertAtCaret(const QString &text);
     // An empty piece takes no row: shows or hides the blocks around an edit.
     void UpdateRows(int position, int charsAdded);
+
+    // Owned by the document.
+    JoinedUndoSteps *m_undoSteps;
 };
 
 // Makes `memo` hold `text` (lines separated by '\n'), a long line in pieces, with no undo

@@ -1,7 +1,5 @@
 #include "textreadout.h"
 
-#include "memopieces.h"
-
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -28,7 +26,7 @@ void TextReadout::Start()
     if (m_running)
         return;
     if (m_document->characterCount() - 1 <= m_atOnceChars) {
-        m_done(MemoPieces::RawText(m_document));
+        m_done(m_document->toRawText());
         return;
     }
     m_running = true;
@@ -93,7 +91,5 @@ void TextReadout::Step(qsizetype limit)
         return;
     }
     m_running = false;
-    QString text = std::exchange(m_text, QString());
-    MemoPieces::DropSoftBreaks(text, m_document);
-    m_done(text);
+    m_done(std::exchange(m_text, QString()));
 }

@@ -8,8 +8,8 @@
 
 class QTextDocument;
 
-// Reads a document's raw text out (paragraphs separated by U+2029, as toRawText gives it, the
-// pieces of a long line joined: memopieces.h) half a million characters at a time, each step a
+// Reads a document's raw text out (paragraphs separated by U+2029, as toRawText gives it, a
+// long line's pieces too: memopieces.h) half a million characters at a time, each step a
 // turn of the event loop, so that reading out a memo of a hundred megabytes never holds up a
 // key. Reading the whole text at once walks millions of fragments, which took 0.4 s for a
 // 100 MB memo.

@@ -14,6 +14,7 @@
 #include "hardlink.h"
 #include "main.h"
 #include "memofile.h"
+#include "memopieces.h"
 #include "timer.h"
 
 #include <QAbstractEventDispatcher>
@@ -378,6 +379,47 @@ void benchLongParagraph()
     form.Memo->moveCursor(QTextCursor::End);
     const Times key = timeRuns(21, [&] { typeKey(form.Memo); });
     printRow("keystroke", key, "keystroke, one screenful", screenfulKey, "(goal <= 2x)");
+
+    // Moves across the edge of two of the paragraph's pieces (a word move there looks at the
+    // line's joined text), beside the same moves in the middle of the screenful.
+    const std::vector<int> edges = MemoPieces::SoftBreaks(form.Memo->document());
+    if (edges.empty())
+        qFatal("the paragraph is not in pieces");
+    const auto placeAt = [](QPlainTextEdit *memo, int position) {
+        QTextCursor cursor = memo->textCursor();
+        cursor.setPosition(position);
+        memo->setTextCursor(cursor);
+        memo->viewport()->repaint();
+    };
+    const auto movePair = [](QPlainTextEdit *memo, Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(memo, Qt::Key_Left, modifiers);
+        QTest::keyClick(memo, Qt::Key_Right, modifiers);
+        memo->viewport()->repaint();
+    };
+    for (const auto &[name, modifiers] :
+         {std::pair("Left, Right at an edge", Qt::KeyboardModifiers()),
+          std::pair("Ctrl+Left, Ctrl+Right", Qt::KeyboardModifiers(Qt::ControlModifier))}) {
+        placeAt(&screenful, 4000);
+        const double floorMoves = medianMs(21, [&] { movePair(&screenful, modifiers); });
+        placeAt(form.Memo, edges.back() + 1);
+        const double moves = medianMs(21, [&] { movePair(form.Memo, modifiers); });
+        printRow(name, moves, "the same, one screenful", floorMoves, "(goal <= 2x)");
+    }
+
+    // Why the paragraph is held in pieces: a key in it held whole by Qt's editor, which lays
+    // the whole paragraph out again at every key.
+    QPlainTextEdit whole;
+    whole.setFont(form.Memo->font());
+    whole.setLineWrapMode(form.Memo->lineWrapMode());
+    whole.setGeometry(form.geometry());
+    whole.setPlainText(QString::fromLatin1(paragraph));
+    whole.show();
+    if (!QTest::qWaitForWindowExposed(&whole))
+        qFatal("the whole paragraph's editor was not shown");
+    whole.moveCursor(QTextCursor::End);
+    whole.viewport()->repaint();
+    printRow("keystroke, held whole", medianMs(3, [&] { typeKey(&whole); }),
+             "keystroke, one screenful", screenfulKey);
     std::fflush(stdout);
 }
 
@@ -411,9 +453,13 @@ int main(int argc, char **argv)
     TApplication app(argc, argv);
     HomeSandbox::enter();
     TApplication::Title = u"Zendory"_s;
-    // --huge: a 100 MB memo too (a minute more, and a gigabyte of memory).
-    const bool huge = QCoreApplication::arguments().contains(u"--huge"_s);
+    // --huge: a 100 MB memo too (a minute more, and a gigabyte of memory). --paragraph: the
+    // long paragraph's rows alone.
+    const QStringList arguments = QCoreApplication::arguments();
+    const bool huge = arguments.contains(u"--huge"_s);
     for (const qsizetype megabytes : {1, 10, 100}) {
+        if (arguments.contains(u"--paragraph"_s))
+            break;
         if (megabytes < 100 || huge)
             benchSize(megabytes << 20);
     }

@@ -1,9 +1,9 @@
 // Long lines kept in pieces in the memo's editor: the memo's text stays exact through the
 // load, keys at a piece's edge, pastes, input-method commits, copies, undo and redo.
+#include "editordocument.h"
 #include "memoedit.h"
 #include "memofile.h"
 #include "memopieces.h"
-#include "textreadout.h"
 
 #include <QAction>
 #include <QApplication>
@@ -465,10 +465,10 @@ void TestMemoPieces::readOutInStepsJoinsThePieces()
     const QString text = u"a\n"_s + u"word "_s.repeated(5000) + u"\nz"_s;
     SetMemoText(m_memo.get(), text);
     QString read;
-    TextReadout readout(m_memo->document(), [&](const QString &raw) { read = raw; }, nullptr,
-                        100, 3000);
-    readout.Start();
-    QTRY_VERIFY(!readout.IsRunning());
+    TEditorDocument document(m_memo.get(), 100, 3000);
+    document.ReadOut([&](const QString &raw) { read = raw; });
+    QVERIFY(document.IsReadingOut());
+    QTRY_VERIFY(!document.IsReadingOut());
     QCOMPARE(MemoFile::fromEditorText(read), text);
 }
 
