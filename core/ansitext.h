@@ -16,6 +16,16 @@ QString fromCp932(QByteArrayView bytes);
 // the kept bytes of the text would not read back as it.
 bool toCp932(const QString &text, QByteArray &out);
 
+// As toCp932, with every line break (LF, CR, CR LF) as CR LF and no zero byte (a U+0000 is
+// left out), written in one pass into `out`, whose buffer is reused when no other array shares
+// it and it is large enough. False (and `out` of no use) when toCp932 of the text without its
+// U+0000 would fail.
+bool toCp932Lines(QStringView text, QByteArray &out);
+
+// The same as UTF-8 (a text that begins with U+FEFF with a byte-order mark before it, as
+// `encode` writes it), into `out` as above.
+void toUtf8Lines(QStringView text, QByteArray &out);
+
 // True for bytes that are valid UTF-8 and hold at least one non-ASCII byte.
 bool looksLikeUtf8(QByteArrayView bytes);
 

@@ -133,14 +133,21 @@ QString fromEditorText(QString raw)
 
 QByteArray toBytes(const QString &text)
 {
-    QByteArray bytes = AnsiText::encode(text);
-    // Kept bytes FF FE or FE FF first (a text that starts with those two private-use
-    // characters, typed or pasted) would read back as UTF-16, and the text would be lost:
-    // such a text is written as UTF-8.
-    if (bytes.startsWith("\xff\xfe") || bytes.startsWith("\xfe\xff"))
-        bytes = text.toUtf8();
-    // The breaks are added to the bytes, where no byte of a longer character is an LF.
-    return withCrLfBreaks(bytes);
+    QByteArray bytes;
+    toBytes(text, bytes);
+    return bytes;
+}
+
+void toBytes(QStringView text, QByteArray &out)
+{
+    // CP932 bytes that happen to be valid UTF-8 (half-width katakana "ﾃｽ" is C3 BD, "ý" in
+    // UTF-8) would be read back as another text, and kept bytes FF FE or FE FF first (a text
+    // that starts with those two private-use characters, typed or pasted) as UTF-16: such a
+    // text is written as UTF-8 instead.
+    if (AnsiText::toCp932Lines(text, out) && !AnsiText::looksLikeUtf8(out)
+        && !out.startsWith("\xff\xfe") && !out.startsWith("\xfe\xff"))
+        return;
+    AnsiText::toUtf8Lines(text, out);
 }
 
 bool exists(const QString &fileName)

@@ -40,8 +40,12 @@ Content fromBytes(QByteArrayView raw);
 // edit control has no other kind.
 QString fromEditorText(QString raw);
 
-// The bytes a save writes for `text`: encoded, every '\n' as CR LF, nothing added.
+// The bytes a save writes for `text`: encoded, every '\n' as CR LF, nothing added. A U+0000
+// is left out: memo.txt never holds a zero byte, which would end its text at the next load.
 QByteArray toBytes(const QString &text);
+// The same into `out`, whose buffer is reused when no other array shares it (the saving
+// thread's own, from the save before).
+void toBytes(QStringView text, QByteArray &out);
 
 // Whether there is a memo file at `fileName`: a file, not a folder.
 bool exists(const QString &fileName);

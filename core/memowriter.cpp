@@ -133,6 +133,24 @@ void KeepAfterSave(const MemoWriteJob &job)
         FileWrite::replace(job.sharedFile, job.shared);
 }
 
+// The bytes of `text` as a save writes them, in one of the saving thread's two buffers: the
+// bytes of a save are the keeper's until the save after it has landed, and the buffer the
+// keeper has let go of is written again, its pages already faulted in, rather than a fresh one
+// of the memo's size at every save.
+QByteArray Encode(const QString &text)
+{
+    thread_local QByteArray buffers[2];
+    QByteArray *buffer = buffers[0].isNull() ? &buffers[0] : &buffers[1];
+    for (QByteArray &unshared : buffers) {
+        if (unshared.isDetached()) {
+            buffer = &unshared;
+            break;
+        }
+    }
+    MemoFile::toBytes(text, *buffer);
+    return *buffer;
+}
+
 MemoWriteOutcome Write(const MemoWriteJob &job, const QString &memoPath,
                        const QString &backupPath, ShareFileData share)
 {
@@ -163,7 +181,7 @@ MemoWriteOutcome Write(const MemoWriteJob &job, const QString &memoPath,
     const QDateTime now = QDateTime::currentDateTimeUtc();
     try {
         outcome.written.text = text;
-        outcome.written.bytes = sameText ? expected.bytes : MemoFile::toBytes(text);
+        outcome.written.bytes = sameText ? expected.bytes : Encode(text);
         if (expected.stamp.exists && !job.generationsDir.isEmpty())
             MemoGenerations::Keep(job.generationsDir, expected.bytes, now);
         CopyFileA(memoPath, backupPath, false, share);

@@ -1,0 +1,92 @@
+// Speed of the saver's encoding: a memo's text (lines separated by '\n') to the bytes of
+// memo.txt (CP932, CR LF between lines), for CP932 memos of 10 MB and 100 MB, each run on a
+// fresh text as the saving thread meets it at every save. The floor copies the same number of
+// bytes into a buffer that is already faulted in: the least any encoder writes.
+#include "ansitext.h"
+#include "memofile.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Times
+{
+    double min, median, max;
+};
+
+Times timeMs(int runs, const std::function<void()> &operation)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        operation();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return {times.front(), times[times.size() / 2], times.back()};
+}
+
+QString makeText(qsizetype bytes)
+{
+    QString text;
+    QByteArray size;
+    for (int line = 1; size.size() < bytes; ++line) {
+        const QString one = u"%1 会議メモ：次回の打ち合わせは金曜日の午後三時から。"
+                            "ｶﾀｶﾅ and ASCII text, item %2\n"_s.arg(line, 6).arg(line % 97);
+        text += one;
+        if (line == 1)
+            size = MemoFile::toBytes(one);
+        size.resize(size.size() + MemoFile::toBytes(one).size());
+    }
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int runs = 7;
+    std::printf("%-28s %10s %10s %10s %8s\n", "row (7 runs, ms)", "min", "median", "max",
+                "/floor");
+    for (const qsizetype megabytes : {10, 100}) {
+        const QString text = makeText(megabytes * 1000 * 1000);
+        QByteArray bytes = MemoFile::toBytes(text);
+        QByteArray target(bytes.size(), '\0');
+        const Times floor = timeMs(runs, [&] {
+            std::memcpy(target.data(), bytes.constData(), bytes.size());
+        });
+        volatile qsizetype sink = 0;
+        const Times encode = timeMs(runs, [&] {
+            const QByteArray out = MemoFile::toBytes(text);
+            sink = out.size();
+        });
+        // The saving thread encodes each save into the buffer the save before it left.
+        QByteArray reused;
+        const Times encodeReused = timeMs(runs, [&] {
+            MemoFile::toBytes(text, reused);
+            sink = reused.size();
+        });
+        if (reused != bytes)
+            qFatal("the reused buffer holds other bytes");
+        const auto row = [&](const char *name, const Times &t) {
+            std::printf("%-28s %10.1f %10.1f %10.1f %7.2fx\n", name, t.min, t.median, t.max,
+                        t.median / floor.median);
+        };
+        std::printf("-- %lld MB\n", static_cast<long long>(megabytes));
+        row("floor: copy of the bytes", floor);
+        row("encode, fresh buffer", encode);
+        row("encode, reused buffer", encodeReused);
+    }
+    return 0;
+}
