@@ -1,6 +1,8 @@
 #include "memoedit.h"
 
+#include "beep.h"
 #include "japanesefonts.h"
+#include "memochars.h"
 #include "memopieces.h"
 
 #include <QAction>
@@ -34,6 +36,14 @@ bool TypesText(QKeyEvent *event)
 {
     const QString text = event->text();
     return !text.isEmpty() && (text.front().isPrint() || text.front() == u'\t');
+}
+
+// `text` as it may enter the memo: what it refuses (memochars.h) left out, with a beep.
+QString Admitted(QString text)
+{
+    if (MemoChars::DropRefused(text))
+        MessageBeep();
+    return text;
 }
 
 } // namespace
@@ -143,6 +153,14 @@ void MemoEdit::Remove(QTextCursor cursor)
 
 void MemoEdit::inputMethodEvent(QInputMethodEvent *event)
 {
+    if (const QString admitted = Admitted(event->commitString());
+        admitted.size() != event->commitString().size()) {
+        QInputMethodEvent refused(event->preeditString(), event->attributes());
+        refused.setCommitString(admitted, event->replacementStart(), event->replacementLength());
+        inputMethodEvent(&refused);
+        event->setAccepted(refused.isAccepted());
+        return;
+    }
     if (isReadOnly() || !MemoPieces::HasPieces(document())) {
         QPlainTextEdit::inputMethodEvent(event);
         return;
@@ -195,7 +213,9 @@ void MemoEdit::insertFromMimeData(const QMimeData *source)
         QPlainTextEdit::insertFromMimeData(source);
         return;
     }
-    InsertAtCaret(source->text());
+    const QString text = Admitted(source->text());
+    if (!text.isEmpty())
+        InsertAtCaret(text);
 }
 
 void MemoEdit::dropEvent(QDropEvent *event)
@@ -222,7 +242,7 @@ void MemoEdit::dropEvent(QDropEvent *event)
         dragged.removeSelectedText();
         marks.Restore(dragged);
     }
-    MemoPieces::Insert(target, event->mimeData()->text());
+    MemoPieces::Insert(target, Admitted(event->mimeData()->text()));
     target.endEditBlock();
     setTextCursor(target);
     ShowCaret();
@@ -293,8 +313,10 @@ void MemoEdit::UpdateRows(int position, int charsAdded)
     }
 }
 
-void SetMemoText(QPlainTextEdit *memo, const QString &text)
+void SetMemoText(QPlainTextEdit *memo, QString text)
 {
+    // A loaded text comes from a file: nothing to beep at.
+    MemoChars::DropRefused(text);
     if (!MemoPieces::HasLongLine(text)) {
         memo->setPlainText(text);
         return;

@@ -78,6 +78,8 @@ private slots:
     void reads();
     void writes_data();
     void writes();
+    void neverWritesAZeroByte_data();
+    void neverWritesAZeroByte();
     void cp932FileRoundTripsByteForByte();
     void loadsFromDisk();
     void loadFailures_data();
@@ -197,6 +199,40 @@ void TestMemoFile::writes()
 
     QCOMPARE(MemoFile::toBytes(text), file);
     QCOMPARE(MemoFile::fromBytes(file).text, text);
+}
+
+// The last guard against a zero byte in memo.txt, which would end its text at the next load:
+// a U+0000 that reached the text is left out, and the rest of the text is written as it would
+// be without it, in CP932 or UTF-8, into a fresh buffer or one reused from a save before.
+void TestMemoFile::neverWritesAZeroByte_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("file");
+
+    QTest::newRow("ASCII") << u"a\0b"_s << QByteArray("ab");
+    QTest::newRow("only zeros") << u"\0\0"_s << QByteArray();
+    QTest::newRow("CP932 after it kept") << u"\0漢字\n"_s << QByteArray("\x8a\xbf\x8e\x9a\r\n");
+    QTest::newRow("between CR and LF: one break") << u"a\r\0\nb"_s << QByteArray("a\r\nb");
+    QTest::newRow("a kept byte that stands for zero") << u"a\uf700b"_s << u"a\uf700b"_s.toUtf8();
+    QTest::newRow("UTF-8") << u"한\0글\n"_s << u"한글\r\n"_s.toUtf8();
+    QTest::newRow("between the halves of a pair") << u"\xd83d\0\xde00"_s << u"😀"_s.toUtf8();
+    QTest::newRow("before a leading U+FEFF: its mark kept")
+        << u"\0\uFEFFx"_s << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFx");
+}
+
+void TestMemoFile::neverWritesAZeroByte()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, file);
+
+    QCOMPARE(MemoFile::toBytes(text), file);
+    QByteArray reused = QByteArray("a buffer of a save before, longer than the text").repeated(4);
+    MemoFile::toBytes(text, reused);
+    QCOMPARE(reused, file);
+    // Read back: the text without its zeros (and with its CR LF as one break).
+    QString withoutZeros = text;
+    withoutZeros.remove(QChar(0)).remove(u'\r');
+    QCOMPARE(MemoFile::fromBytes(file).text, withoutZeros);
 }
 
 void TestMemoFile::cp932FileRoundTripsByteForByte()
