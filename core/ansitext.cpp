@@ -1,5 +1,7 @@
 #include "ansitext.h"
 
+#include "reusedbuffer.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -295,26 +297,11 @@ bool toCp932(const QString &text, QByteArray &out)
     return true;
 }
 
-namespace {
-
-// Makes `out` `size` bytes long, in the buffer it has when no other array shares it and it is
-// large enough: a buffer faulted in by the save before is written again, not a fresh one.
-char *reuse(QByteArray &out, qsizetype size)
-{
-    if (out.isDetached() && out.capacity() >= size)
-        out.resize(size);
-    else
-        out = QByteArray(size, Qt::Uninitialized);
-    return out.data();
-}
-
-} // namespace
-
 bool toCp932Lines(QStringView text, QByteArray &out)
 {
     Cp932Tables *t = nullptr;
     // A character takes at most two bytes, and so does a line break as CR LF.
-    char *const begin = reuse(out, text.size() * 2);
+    char *const begin = ReuseBuffer(out, text.size() * 2);
     char *dst = begin;
     // A kept byte that leads no character of its own reads back as itself only while no byte
     // after it joins it into a pair: held here until the next byte is known.
@@ -381,7 +368,7 @@ void toUtf8Lines(QStringView text, QByteArray &out)
     // a mark of its own goes before it.
     const QByteArrayView mark = text.startsWith(QChar::ByteOrderMark) ? "\xEF\xBB\xBF" : "";
     // Each byte grows to at most two: an LF or a CR to CR LF.
-    char *const begin = reuse(out, mark.size() + utf8.size() * 2);
+    char *const begin = ReuseBuffer(out, mark.size() + utf8.size() * 2);
     char *dst = std::copy(mark.begin(), mark.end(), begin);
     bool crJustWritten = false;
     for (const char b : utf8) {
@@ -398,6 +385,31 @@ void toUtf8Lines(QStringView text, QByteArray &out)
         }
     }
     out.truncate(dst - begin);
+}
+
+Cp932Char cp932CharAt(QByteArrayView bytes, qsizetype at)
+{
+    const auto b = static_cast<unsigned char>(bytes[at]);
+    if (b < 0x80)
+        return {b, 1};
+    Cp932Tables &t = tables();
+    if (const char16_t c = t.single(b))
+        return {c, 1};
+    if (at + 1 < bytes.size()) {
+        if (const char16_t c = t.pair(b, static_cast<unsigned char>(bytes[at + 1])))
+            return {c, 2};
+    }
+    return {char16_t(RawByteBase + b), 1};
+}
+
+bool isKeptByte(QChar c)
+{
+    return isRawByte(c.unicode());
+}
+
+bool joinsKeptByte(char lead, char next)
+{
+    return tables().pair(static_cast<unsigned char>(lead), static_cast<unsigned char>(next)) != 0;
 }
 
 bool looksLikeUtf8(QByteArrayView bytes)

@@ -26,6 +26,22 @@ bool toCp932Lines(QStringView text, QByteArray &out);
 // `encode` writes it), into `out` as above.
 void toUtf8Lines(QStringView text, QByteArray &out);
 
+// The character that fromCp932 reads at `at` of `bytes` (a kept byte's private-use character
+// for a byte it cannot decode), and how many bytes it takes there: 1 or 2.
+struct Cp932Char
+{
+    char16_t c;
+    int length;
+};
+Cp932Char cp932CharAt(QByteArrayView bytes, qsizetype at);
+
+// Whether `c` is the private-use character that keeps an undecodable byte.
+bool isKeptByte(QChar c);
+
+// Whether a kept byte `lead` followed by the byte `next` would read back as one character
+// rather than as the kept byte.
+bool joinsKeptByte(char lead, char next);
+
 // True for bytes that are valid UTF-8 and hold at least one non-ASCII byte.
 bool looksLikeUtf8(QByteArrayView bytes);
 

@@ -3,11 +3,14 @@
 #include "ansitext.h"
 #include "filewrite.h"
 #include "platformerror.h"
+#include "reusedbuffer.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <cstring>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -148,6 +151,101 @@ void toBytes(QStringView text, QByteArray &out)
         && !out.startsWith("\xff\xfe") && !out.startsWith("\xfe\xff"))
         return;
     AnsiText::toUtf8Lines(text, out);
+}
+
+namespace {
+
+// The offset in `bytes` (a memo file in CP932, breaks as CR LF) of the character at `index` of
+// `text`, the text they read as; -1 where they turn out not to line up. A line break's LF
+// byte is never part of a double-byte character, so lines are found without decoding, and
+// only the line that `index` falls in is read character by character.
+qsizetype Cp932Offset(const QString &text, QByteArrayView bytes, qsizetype index)
+{
+    const qsizetype lineStart = index == 0 ? 0 : text.lastIndexOf(u'\n', index - 1) + 1;
+    const qsizetype lines = QStringView(text).first(lineStart).count(u'\n');
+    qsizetype at = 0;
+    for (qsizetype line = 0; line < lines; ++line) {
+        at = bytes.indexOf('\n', at);
+        if (at < 0)
+            return -1;
+        ++at;
+    }
+    for (qsizetype i = lineStart; i < index; ++i) {
+        if (at >= bytes.size())
+            return -1;
+        const AnsiText::Cp932Char c = AnsiText::cp932CharAt(bytes, at);
+        if (c.c != text[i].unicode())
+            return -1;
+        at += c.length;
+    }
+    return at;
+}
+
+// The last character of `text` that a save writes (a U+0000 is left out), or none.
+QChar LastWritten(QStringView text)
+{
+    for (qsizetype i = text.size(); i > 0; --i) {
+        if (text[i - 1] != QChar(0))
+            return text[i - 1];
+    }
+    return {};
+}
+
+// `text` as CP932 bytes that keep the file's own `oldBytes` (of `oldText`) before and after
+// the part that changed, into `out`. False where that cannot be: the old file is UTF-8, the
+// changed part has no CP932 form, or a kept byte would join a new neighbour.
+bool KeepUnchangedBytes(QStringView text, const QString &oldText, QByteArrayView oldBytes,
+                        QByteArray &out)
+{
+    if (oldBytes.isEmpty() || AnsiText::looksLikeUtf8(oldBytes)
+        || oldBytes.count('\n') != oldText.count(u'\n'))
+        return false;
+    const qsizetype common = std::min(text.size(), oldText.size());
+    const qsizetype prefix =
+        std::mismatch(text.begin(), text.begin() + common, oldText.begin()).first - text.begin();
+    qsizetype suffix = 0;
+    while (suffix < common - prefix
+           && text[text.size() - 1 - suffix] == oldText[oldText.size() - 1 - suffix])
+        ++suffix;
+    const QStringView middle = text.sliced(prefix, text.size() - prefix - suffix);
+    // A CR in the text joins the LF after it into one break, whichever part that LF is in.
+    if (middle.contains(u'\r'))
+        return false;
+    const qsizetype head = Cp932Offset(oldText, oldBytes, prefix);
+    const qsizetype tail = Cp932Offset(oldText, oldBytes, oldText.size() - suffix);
+    if (head < 0 || tail < head)
+        return false;
+    QByteArray changed;
+    if (!AnsiText::toCp932Lines(middle, changed))
+        return false;
+    const QByteArrayView before = oldBytes.first(head);
+    const QByteArrayView after = oldBytes.sliced(tail);
+    // A kept byte reads back as itself only while the byte after it leads no pair with it.
+    const QByteArrayView next = changed.isEmpty() ? after : QByteArrayView(changed);
+    if (prefix > 0 && AnsiText::isKeptByte(text[prefix - 1]) && !next.isEmpty()
+        && AnsiText::joinsKeptByte(before.back(), next.front()))
+        return false;
+    if (!changed.isEmpty() && !after.isEmpty() && AnsiText::isKeptByte(LastWritten(middle))
+        && AnsiText::joinsKeptByte(changed.back(), after.front()))
+        return false;
+
+    char *dst = ReuseBuffer(out, before.size() + changed.size() + after.size());
+    for (const QByteArrayView part : {before, QByteArrayView(changed), after}) {
+        if (!part.isEmpty())
+            std::memcpy(dst, part.data(), part.size());
+        dst += part.size();
+    }
+    // Read back as UTF-8 or UTF-16 they would be another text.
+    return !AnsiText::looksLikeUtf8(out) && !out.startsWith("\xff\xfe")
+        && !out.startsWith("\xfe\xff");
+}
+
+} // namespace
+
+void toBytes(QStringView text, const QString &oldText, QByteArrayView oldBytes, QByteArray &out)
+{
+    if (!KeepUnchangedBytes(text, oldText, oldBytes, out))
+        toBytes(text, out);
 }
 
 bool exists(const QString &fileName)

@@ -47,6 +47,12 @@ QByteArray toBytes(const QString &text);
 // thread's own, from the save before).
 void toBytes(QStringView text, QByteArray &out);
 
+// The same for a text edited from `oldText`, which memo.txt holds as `oldBytes`: a CP932 file
+// keeps its own bytes for the text before and after the part that changed, so that a save
+// changes the file only where the user did (bytes CP932 cannot decode, and the second code of a
+// character that has two, stay as they were). Otherwise as above.
+void toBytes(QStringView text, const QString &oldText, QByteArrayView oldBytes, QByteArray &out);
+
 // Whether there is a memo file at `fileName`: a file, not a folder.
 bool exists(const QString &fileName);
 

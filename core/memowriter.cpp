@@ -133,11 +133,12 @@ void KeepAfterSave(const MemoWriteJob &job)
         FileWrite::replace(job.sharedFile, job.shared);
 }
 
-// The bytes of `text` as a save writes them, in one of the saving thread's two buffers: the
+// The bytes of `text` as a save writes them over the file of `old` (the bytes of its unchanged
+// parts kept), in one of the saving thread's two buffers: the
 // bytes of a save are the keeper's until the save after it has landed, and the buffer the
 // keeper has let go of is written again, its pages already faulted in, rather than a fresh one
 // of the memo's size at every save.
-QByteArray Encode(const QString &text)
+QByteArray Encode(const QString &text, const MemoBase &old)
 {
     thread_local QByteArray buffers[2];
     QByteArray *buffer = buffers[0].isNull() ? &buffers[0] : &buffers[1];
@@ -147,7 +148,7 @@ QByteArray Encode(const QString &text)
             break;
         }
     }
-    MemoFile::toBytes(text, *buffer);
+    MemoFile::toBytes(text, old.text, old.bytes, *buffer);
     return *buffer;
 }
 
@@ -181,7 +182,7 @@ MemoWriteOutcome Write(const MemoWriteJob &job, const QString &memoPath,
     const QDateTime now = QDateTime::currentDateTimeUtc();
     try {
         outcome.written.text = text;
-        outcome.written.bytes = sameText ? expected.bytes : Encode(text);
+        outcome.written.bytes = sameText ? expected.bytes : Encode(text, expected);
         if (expected.stamp.exists && !job.generationsDir.isEmpty())
             MemoGenerations::Keep(job.generationsDir, expected.bytes, now);
         CopyFileA(memoPath, backupPath, false, share);
