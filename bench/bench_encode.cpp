@@ -1,7 +1,9 @@
 // Speed of the saver's encoding: a memo's text (lines separated by '\n') to the bytes of
-// memo.txt (CP932, CR LF between lines), for CP932 memos of 10 MB and 100 MB, each run on a
-// fresh text as the saving thread meets it at every save. The floor copies the same number of
-// bytes into a buffer that is already faulted in: the least any encoder writes.
+// memo.txt (CP932, CR LF between lines), for a CP932 memo of 10 MB (and 100 MB with --huge):
+// the whole text into a fresh buffer, into the buffer of a save before, and a text with one
+// character typed in its middle over the file it was loaded from (the file's bytes kept
+// around the change, as the saving thread writes an edit). The floor copies the same number
+// of bytes into a buffer that is already faulted in: the least any encoder writes.
 #include "ansitext.h"
 #include "memofile.h"
 
@@ -59,7 +61,10 @@ int main(int argc, char **argv)
     const int runs = 7;
     std::printf("%-28s %10s %10s %10s %8s\n", "row (7 runs, ms)", "min", "median", "max",
                 "/floor");
+    const bool huge = argc > 1 && qstrcmp(argv[1], "--huge") == 0;
     for (const qsizetype megabytes : {10, 100}) {
+        if (megabytes == 100 && !huge)
+            break;
         const QString text = makeText(megabytes * 1000 * 1000);
         QByteArray bytes = MemoFile::toBytes(text);
         QByteArray target(bytes.size(), '\0');
@@ -79,6 +84,14 @@ int main(int argc, char **argv)
         });
         if (reused != bytes)
             qFatal("the reused buffer holds other bytes");
+        QString edited = text;
+        edited.insert(edited.size() / 2, u'x');
+        const Times encodeEdit = timeMs(runs, [&] {
+            MemoFile::toBytes(edited, text, bytes, reused);
+            sink = reused.size();
+        });
+        if (MemoFile::fromBytes(reused).text != edited)
+            qFatal("the edit's bytes read as another text");
         const auto row = [&](const char *name, const Times &t) {
             std::printf("%-28s %10.1f %10.1f %10.1f %7.2fx\n", name, t.min, t.median, t.max,
                         t.median / floor.median);
@@ -87,6 +100,7 @@ int main(int argc, char **argv)
         row("floor: copy of the bytes", floor);
         row("encode, fresh buffer", encode);
         row("encode, reused buffer", encodeReused);
+        row("edit, file's bytes kept", encodeEdit);
     }
     return 0;
 }

@@ -155,22 +155,46 @@ void toBytes(QStringView text, QByteArray &out)
 
 namespace {
 
-// The offset in `bytes` (a memo file in CP932, breaks as CR LF) of the character at `index` of
-// `text`, the text they read as; -1 where they turn out not to line up. A line break's LF
-// byte is never part of a double-byte character, so lines are found without decoding, and
-// only the line that `index` falls in is read character by character.
-qsizetype Cp932Offset(const QString &text, QByteArrayView bytes, qsizetype index)
+// Where a line of a memo's text and of its file's bytes (breaks as CR LF) begins in each.
+struct LineStart
 {
-    const qsizetype lineStart = index == 0 ? 0 : text.lastIndexOf(u'\n', index - 1) + 1;
-    const qsizetype lines = QStringView(text).first(lineStart).count(u'\n');
-    qsizetype at = 0;
-    for (qsizetype line = 0; line < lines; ++line) {
-        at = bytes.indexOf('\n', at);
-        if (at < 0)
-            return -1;
-        ++at;
+    qsizetype index = 0;
+    qsizetype offset = 0;
+};
+
+// The starts of the lines that hold the characters at `first` and `second` of `text` (the
+// text `bytes` read as), found by their breaks: an LF byte is never part of a double-byte
+// character. Every line is looked at: false where text and bytes turn out to have different
+// numbers of lines.
+bool FindLineStarts(QStringView text, QByteArrayView bytes, qsizetype first, qsizetype second,
+                    LineStart &firstLine, LineStart &secondLine)
+{
+    const char *const begin = bytes.data();
+    const char *const end = begin + bytes.size();
+    LineStart line;
+    for (;;) {
+        const qsizetype textBreak = text.indexOf(u'\n', line.index);
+        const char *const byteBreak = static_cast<const char *>(
+            std::memchr(begin + line.offset, '\n', end - (begin + line.offset)));
+        if ((textBreak < 0) != (byteBreak == nullptr))
+            return false;
+        const qsizetype lineEnd = textBreak < 0 ? text.size() : textBreak;
+        if (line.index <= first && first <= lineEnd)
+            firstLine = line;
+        if (line.index <= second && second <= lineEnd)
+            secondLine = line;
+        if (textBreak < 0)
+            return true;
+        line = {textBreak + 1, byteBreak + 1 - begin};
     }
-    for (qsizetype i = lineStart; i < index; ++i) {
+}
+
+// The offset in `bytes` of the character at `index` of `text`, read from the start of its
+// line; -1 where the characters read are not the text's.
+qsizetype Cp932Offset(QStringView text, QByteArrayView bytes, LineStart line, qsizetype index)
+{
+    qsizetype at = line.offset;
+    for (qsizetype i = line.index; i < index; ++i) {
         if (at >= bytes.size())
             return -1;
         const AnsiText::Cp932Char c = AnsiText::cp932CharAt(bytes, at);
@@ -179,6 +203,24 @@ qsizetype Cp932Offset(const QString &text, QByteArrayView bytes, qsizetype index
         at += c.length;
     }
     return at;
+}
+
+// How many characters `a` and `b` have in common at their start (or, `fromEnd`, at their end),
+// compared a block at a time.
+qsizetype CommonLength(QStringView a, QStringView b, bool fromEnd)
+{
+    const qsizetype most = std::min(a.size(), b.size());
+    const auto at = [&](QStringView s, qsizetype from, qsizetype length) {
+        return fromEnd ? s.data() + s.size() - from - length : s.data() + from;
+    };
+    constexpr qsizetype Block = 4096;
+    qsizetype common = 0;
+    while (common + Block <= most
+           && std::memcmp(at(a, common, Block), at(b, common, Block), Block * sizeof(QChar)) == 0)
+        common += Block;
+    while (common < most && *at(a, common, 1) == *at(b, common, 1))
+        ++common;
+    return common;
 }
 
 // The last character of `text` that a save writes (a U+0000 is left out), or none.
@@ -197,22 +239,21 @@ QChar LastWritten(QStringView text)
 bool KeepUnchangedBytes(QStringView text, const QString &oldText, QByteArrayView oldBytes,
                         QByteArray &out)
 {
-    if (oldBytes.isEmpty() || AnsiText::looksLikeUtf8(oldBytes)
-        || oldBytes.count('\n') != oldText.count(u'\n'))
+    if (oldBytes.isEmpty() || AnsiText::looksLikeUtf8(oldBytes))
         return false;
-    const qsizetype common = std::min(text.size(), oldText.size());
-    const qsizetype prefix =
-        std::mismatch(text.begin(), text.begin() + common, oldText.begin()).first - text.begin();
-    qsizetype suffix = 0;
-    while (suffix < common - prefix
-           && text[text.size() - 1 - suffix] == oldText[oldText.size() - 1 - suffix])
-        ++suffix;
+    const qsizetype prefix = CommonLength(text, oldText, false);
+    const qsizetype suffix = std::min(CommonLength(text, oldText, true),
+                                      std::min(text.size(), oldText.size()) - prefix);
     const QStringView middle = text.sliced(prefix, text.size() - prefix - suffix);
     // A CR in the text joins the LF after it into one break, whichever part that LF is in.
     if (middle.contains(u'\r'))
         return false;
-    const qsizetype head = Cp932Offset(oldText, oldBytes, prefix);
-    const qsizetype tail = Cp932Offset(oldText, oldBytes, oldText.size() - suffix);
+    const qsizetype oldEnd = oldText.size() - suffix;
+    LineStart headLine, tailLine;
+    if (!FindLineStarts(oldText, oldBytes, prefix, oldEnd, headLine, tailLine))
+        return false;
+    const qsizetype head = Cp932Offset(oldText, oldBytes, headLine, prefix);
+    const qsizetype tail = Cp932Offset(oldText, oldBytes, tailLine, oldEnd);
     if (head < 0 || tail < head)
         return false;
     QByteArray changed;
