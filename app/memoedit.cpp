@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -44,6 +45,27 @@ QString Admitted(QString text)
     if (MemoChars::DropRefused(text))
         MessageBeep();
     return text;
+}
+
+// The text that `source` carries, as it may enter the memo. Text that comes as UTF-8 bytes
+// (another program's clipboard, a drop) Qt reads as QString::fromUtf8 does, which takes a
+// leading U+FEFF for a byte-order mark and drops it: that character is given back here.
+QString AdmittedText(const QMimeData *source)
+{
+    QString text = source->text();
+    for (const QString &format : {u"text/plain;charset=utf-8"_s, u"text/plain"_s}) {
+        const QByteArray bytes = source->data(format);
+        if (!bytes.startsWith("\xEF\xBB\xBF"))
+            continue;
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        QString whole = decoder.decode(bytes);
+        // Only the character Qt dropped: bytes in another encoding read otherwise.
+        if (QStringView(whole).sliced(1) == text) {
+            text = std::move(whole);
+            break;
+        }
+    }
+    return Admitted(std::move(text));
 }
 
 } // namespace
@@ -213,7 +235,7 @@ void MemoEdit::insertFromMimeData(const QMimeData *source)
         QPlainTextEdit::insertFromMimeData(source);
         return;
     }
-    const QString text = Admitted(source->text());
+    const QString text = AdmittedText(source);
     if (!text.isEmpty())
         InsertAtCaret(text);
 }
@@ -242,7 +264,7 @@ void MemoEdit::dropEvent(QDropEvent *event)
         dragged.removeSelectedText();
         marks.Restore(dragged);
     }
-    MemoPieces::Insert(target, Admitted(event->mimeData()->text()));
+    MemoPieces::Insert(target, AdmittedText(event->mimeData()));
     target.endEditBlock();
     setTextCursor(target);
     ShowCaret();

@@ -63,6 +63,13 @@ void TestMemoEntry::enter(const QString &way, const QString &text)
     if (way == u"paste") {
         QGuiApplication::clipboard()->setText(text);
         QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+    } else if (way == u"paste UTF-8") {
+        // As another program's clipboard reaches Qt: bytes.
+        auto *data = new QMimeData;
+        data->setData(u"text/plain;charset=utf-8"_s, text.toUtf8());
+        data->setData(u"text/plain"_s, text.toUtf8());
+        QGuiApplication::clipboard()->setMimeData(data);
+        QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
     } else if (way == u"drop") {
         QMimeData data;
         data.setText(text);
@@ -89,7 +96,7 @@ void TestMemoEntry::enteredTextSavedAndReloaded_data()
     const QByteArray old("old");
     // Over 8 192 characters: held in pieces, which take a paste their own way.
     const QByteArray longLine = QByteArray("0123456789").repeated(1000);
-    for (const QString &way : {u"paste"_s, u"drop"_s, u"ime"_s}) {
+    for (const QString &way : {u"paste"_s, u"paste UTF-8"_s, u"drop"_s, u"ime"_s}) {
         const auto row = [&](const char *name) -> QTestData & {
             return QTest::addRow("%s: %s", qPrintable(way), name);
         };
@@ -100,6 +107,8 @@ void TestMemoEntry::enteredTextSavedAndReloaded_data()
         row("U+FDD1 refused") << old << way << u"\uFDD1b"_s << QByteArray("oldb") << true;
         row("U+FEFF kept") << old << way << u"a\uFEFFb"_s << QByteArray("olda\xEF\xBB\xBF" "b")
                            << false;
+        row("a leading U+FEFF kept") << old << way << u"\uFEFFb"_s
+                                     << QByteArray("old\xEF\xBB\xBF" "b") << false;
         row("U+FFFC kept") << old << way << u"a\uFFFCb"_s << QByteArray("olda\xEF\xBF\xBC" "b")
                            << false;
         row("U+2028 a line break") << old << way << u"a\u2028b"_s << QByteArray("olda\r\nb")
