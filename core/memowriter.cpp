@@ -134,10 +134,10 @@ void KeepAfterSave(const MemoWriteJob &job)
 }
 
 // The bytes of `text` as a save writes them over the file of `old` (the bytes of its unchanged
-// parts kept), in one of the saving thread's two buffers: the
-// bytes of a save are the keeper's until the save after it has landed, and the buffer the
-// keeper has let go of is written again, its pages already faulted in, rather than a fresh one
-// of the memo's size at every save.
+// parts kept), in one of the saving thread's two buffers: the bytes of a save are the keeper's
+// until the save after it has landed, and the buffer the keeper has let go of is written
+// again, its pages already faulted in, rather than a fresh one of the memo's size at every
+// save.
 QByteArray Encode(const QString &text, const MemoBase &old)
 {
     thread_local QByteArray buffers[2];
