@@ -4,7 +4,6 @@
 // character typed in its middle over the file it was loaded from (the file's bytes kept
 // around the change, as the saving thread writes an edit). The floor copies the same number
 // of bytes into a buffer that is already faulted in: the least any encoder writes.
-#include "ansitext.h"
 #include "memofile.h"
 
 #include <QCoreApplication>
@@ -38,17 +37,16 @@ Times timeMs(int runs, const std::function<void()> &operation)
     return {times.front(), times[times.size() / 2], times.back()};
 }
 
+// A memo's text of lines of kanji, kana and ASCII whose file takes about `bytes` bytes.
 QString makeText(qsizetype bytes)
 {
     QString text;
-    QByteArray size;
-    for (int line = 1; size.size() < bytes; ++line) {
+    qsizetype fileSize = 0;
+    for (int line = 1; fileSize < bytes; ++line) {
         const QString one = u"%1 会議メモ：次回の打ち合わせは金曜日の午後三時から。"
                             "ｶﾀｶﾅ and ASCII text, item %2\n"_s.arg(line, 6).arg(line % 97);
         text += one;
-        if (line == 1)
-            size = MemoFile::toBytes(one);
-        size.resize(size.size() + MemoFile::toBytes(one).size());
+        fileSize += MemoFile::toBytes(one).size();
     }
     return text;
 }
