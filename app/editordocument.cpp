@@ -1,6 +1,7 @@
 #include "editordocument.h"
 
 #include "linemerge.h"
+#include "memochars.h"
 #include "memoedit.h"
 #include "memofile.h"
 #include "memopieces.h"
@@ -105,9 +106,13 @@ bool TEditorDocument::IsReadingOut() const
     return m_readout->IsRunning();
 }
 
-void TEditorDocument::Replace(const QString &from, const QString &to)
+void TEditorDocument::Replace(const QString &from, const QString &merged)
 {
     QTextDocument *document = m_memo->document();
+    // A text from another machine or program may hold what the editor would turn into line
+    // breaks: left out, as at a load.
+    QString to = merged;
+    MemoChars::DropRefused(to);
     const std::vector<LineMerge::Hunk> hunks = LineMerge::Hunks(from, to);
     // Where the caret, the selection's other end and the view's top stand in the memo's text.
     std::vector<int> softBreaks = MemoPieces::SoftBreaks(document);

@@ -1,6 +1,8 @@
 #include "memoedit.h"
 
+#include "beep.h"
 #include "japanesefonts.h"
+#include "memochars.h"
 #include "memopieces.h"
 #include "piecekeys.h"
 #include "pieceundo.h"
@@ -13,6 +15,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -39,6 +42,35 @@ bool TypesText(QKeyEvent *event)
     const QString text = event->text();
     return !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) && !text.isEmpty()
         && (text.front().isPrint() || text.front() == u'\t');
+}
+
+// `text` as it may enter the memo: what it refuses (memochars.h) left out, with a beep.
+QString Admitted(QString text)
+{
+    if (MemoChars::DropRefused(text))
+        MessageBeep();
+    return text;
+}
+
+// The text that `source` carries, as it may enter the memo. Text that comes as UTF-8 bytes
+// (another program's clipboard, a drop) Qt reads as QString::fromUtf8 does, which takes a
+// leading U+FEFF for a byte-order mark and drops it: that character is given back here.
+QString AdmittedText(const QMimeData *source)
+{
+    QString text = source->text();
+    for (const QString &format : {u"text/plain;charset=utf-8"_s, u"text/plain"_s}) {
+        const QByteArray bytes = source->data(format);
+        if (!bytes.startsWith("\xEF\xBB\xBF"))
+            continue;
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        QString whole = decoder.decode(bytes);
+        // Only the character Qt dropped: bytes in another encoding read otherwise.
+        if (QStringView(whole).sliced(1) == text) {
+            text = std::move(whole);
+            break;
+        }
+    }
+    return Admitted(std::move(text));
 }
 
 } // namespace
@@ -173,6 +205,14 @@ void MemoEdit::Remove(QTextCursor cursor)
 
 void MemoEdit::inputMethodEvent(QInputMethodEvent *event)
 {
+    if (const QString admitted = Admitted(event->commitString());
+        admitted.size() != event->commitString().size()) {
+        QInputMethodEvent refused(event->preeditString(), event->attributes());
+        refused.setCommitString(admitted, event->replacementStart(), event->replacementLength());
+        inputMethodEvent(&refused);
+        event->setAccepted(refused.isAccepted());
+        return;
+    }
     if (isReadOnly() || !MemoPieces::HasPieces(document())) {
         QPlainTextEdit::inputMethodEvent(event);
         return;
@@ -226,7 +266,9 @@ void MemoEdit::insertFromMimeData(const QMimeData *source)
         QPlainTextEdit::insertFromMimeData(source);
         return;
     }
-    InsertAtCaret(source->text());
+    const QString text = AdmittedText(source);
+    if (!text.isEmpty())
+        InsertAtCaret(text);
 }
 
 void MemoEdit::dropEvent(QDropEvent *event)
@@ -253,7 +295,7 @@ void MemoEdit::dropEvent(QDropEvent *event)
         dragged.removeSelectedText();
         marks.Restore(dragged);
     }
-    MemoPieces::Insert(target, event->mimeData()->text());
+    MemoPieces::Insert(target, AdmittedText(event->mimeData()));
     target.endEditBlock();
     setTextCursor(target);
     ShowCaret();
@@ -349,8 +391,10 @@ void MemoEdit::UpdateRows(int position, int charsAdded)
     }
 }
 
-void SetMemoText(QPlainTextEdit *memo, const QString &text)
+void SetMemoText(QPlainTextEdit *memo, QString text)
 {
+    // A loaded text comes from a file: nothing to beep at.
+    MemoChars::DropRefused(text);
     if (!MemoPieces::HasLongLine(text)) {
         memo->setPlainText(text);
         return;

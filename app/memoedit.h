@@ -41,5 +41,5 @@ private:
 };
 
 // Makes `memo` hold `text` (lines separated by '\n'), a long line in pieces, with no undo
-// history: a loaded memo.
-void SetMemoText(QPlainTextEdit *memo, const QString &text);
+// history: a loaded memo. The characters the memo refuses (memochars.h) are left out.
+void SetMemoText(QPlainTextEdit *memo, QString text);

@@ -1,5 +1,7 @@
 #include "ansitext.h"
 
+#include "reusedbuffer.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -293,6 +295,121 @@ bool toCp932(const QString &text, QByteArray &out)
         return false;
     out = std::move(result);
     return true;
+}
+
+bool toCp932Lines(QStringView text, QByteArray &out)
+{
+    Cp932Tables *t = nullptr;
+    // A character takes at most two bytes, and so does a line break as CR LF.
+    char *const begin = ReuseBuffer(out, text.size() * 2);
+    char *dst = begin;
+    // A kept byte that leads no character of its own reads back as itself only while no byte
+    // after it joins it into a pair: held here until the next byte is known.
+    const char *keptLead = nullptr;
+    bool crJustWritten = false;
+    for (const QChar qc : text) {
+        const char16_t c = qc.unicode();
+        if (c == 0)
+            continue;
+        if (c == u'\n' && crJustWritten) {
+            crJustWritten = false;
+            continue;
+        }
+        crJustWritten = false;
+        char *const first = dst;
+        if (c < 0x80) {
+            if (c == u'\r' || c == u'\n') {
+                *dst++ = '\r';
+                *dst++ = '\n';
+                crJustWritten = c == u'\r';
+            } else {
+                *dst++ = char(c);
+            }
+        } else {
+            if (!t)
+                t = &tables();
+            if (isRawByte(c)) {
+                const auto b = static_cast<unsigned char>(c & 0xFF);
+                // A byte below 0x80, or one that is a character of its own, would read back
+                // as another character.
+                if (b < 0x80 || t->single(b) != 0)
+                    return false;
+                *dst++ = char(b);
+            } else {
+                const std::uint16_t code = t->code(c);
+                if (code == 0)
+                    return false;
+                if (code > 0xFF)
+                    *dst++ = char(code >> 8);
+                *dst++ = char(code & 0xFF);
+            }
+        }
+        if (keptLead
+            && t->pair(static_cast<unsigned char>(*keptLead), static_cast<unsigned char>(*first)))
+            return false;
+        keptLead = isRawByte(c) ? first : nullptr;
+    }
+    out.truncate(dst - begin);
+    return true;
+}
+
+void toUtf8Lines(QStringView text, QByteArray &out)
+{
+    // Without its U+0000 first: a zero between the two halves of a surrogate pair would
+    // otherwise leave each half alone.
+    QString withoutZeros;
+    if (text.contains(QChar(0))) {
+        withoutZeros = text.toString();
+        withoutZeros.remove(QChar(0));
+        text = withoutZeros;
+    }
+    const QByteArray utf8 = text.toUtf8();
+    // A text that begins with U+FEFF would read back without it, taken for a byte-order mark:
+    // a mark of its own goes before it.
+    const QByteArrayView mark = text.startsWith(QChar::ByteOrderMark) ? "\xEF\xBB\xBF" : "";
+    // Each byte grows to at most two: an LF or a CR to CR LF.
+    char *const begin = ReuseBuffer(out, mark.size() + utf8.size() * 2);
+    char *dst = std::copy(mark.begin(), mark.end(), begin);
+    bool crJustWritten = false;
+    for (const char b : utf8) {
+        if (b == '\n' && crJustWritten) {
+            crJustWritten = false;
+            continue;
+        }
+        crJustWritten = b == '\r';
+        if (b == '\r' || b == '\n') {
+            *dst++ = '\r';
+            *dst++ = '\n';
+        } else {
+            *dst++ = b;
+        }
+    }
+    out.truncate(dst - begin);
+}
+
+Cp932Char cp932CharAt(QByteArrayView bytes, qsizetype at)
+{
+    const auto b = static_cast<unsigned char>(bytes[at]);
+    if (b < 0x80)
+        return {b, 1};
+    Cp932Tables &t = tables();
+    if (const char16_t c = t.single(b))
+        return {c, 1};
+    if (at + 1 < bytes.size()) {
+        if (const char16_t c = t.pair(b, static_cast<unsigned char>(bytes[at + 1])))
+            return {c, 2};
+    }
+    return {char16_t(RawByteBase + b), 1};
+}
+
+bool isKeptByte(QChar c)
+{
+    return isRawByte(c.unicode());
+}
+
+bool joinsKeptByte(char lead, char next)
+{
+    return tables().pair(static_cast<unsigned char>(lead), static_cast<unsigned char>(next)) != 0;
 }
 
 bool looksLikeUtf8(QByteArrayView bytes)

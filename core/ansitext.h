@@ -16,6 +16,32 @@ QString fromCp932(QByteArrayView bytes);
 // the kept bytes of the text would not read back as it.
 bool toCp932(const QString &text, QByteArray &out);
 
+// As toCp932, with every line break (LF, CR, CR LF) as CR LF and no zero byte (a U+0000 is
+// left out), written in one pass into `out`, whose buffer is reused when no other array shares
+// it and it is large enough. False (and `out` of no use) when toCp932 of the text without its
+// U+0000 would fail.
+bool toCp932Lines(QStringView text, QByteArray &out);
+
+// The same as UTF-8 (a text that begins with U+FEFF with a byte-order mark before it, as
+// `encode` writes it), into `out` as above.
+void toUtf8Lines(QStringView text, QByteArray &out);
+
+// The character that fromCp932 reads at `at` of `bytes` (a kept byte's private-use character
+// for a byte it cannot decode), and how many bytes it takes there: 1 or 2.
+struct Cp932Char
+{
+    char16_t c;
+    int length;
+};
+Cp932Char cp932CharAt(QByteArrayView bytes, qsizetype at);
+
+// Whether `c` is the private-use character that keeps an undecodable byte.
+bool isKeptByte(QChar c);
+
+// Whether a kept byte `lead` followed by the byte `next` would read back as one character
+// rather than as the kept byte.
+bool joinsKeptByte(char lead, char next);
+
 // True for bytes that are valid UTF-8 and hold at least one non-ASCII byte.
 bool looksLikeUtf8(QByteArrayView bytes);
 

@@ -3,12 +3,14 @@
 #include "ansitext.h"
 #include "filewrite.h"
 #include "platformerror.h"
+#include "reusedbuffer.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <optional>
 
@@ -143,14 +145,157 @@ QString fromEditorText(QString raw)
 
 QByteArray toBytes(const QString &text)
 {
-    QByteArray bytes = AnsiText::encode(text);
-    // Kept bytes FF FE or FE FF first (a text that starts with those two private-use
-    // characters, typed or pasted) would read back as UTF-16, and the text would be lost:
-    // such a text is written as UTF-8.
-    if (bytes.startsWith("\xff\xfe") || bytes.startsWith("\xfe\xff"))
-        bytes = text.toUtf8();
-    // The breaks are added to the bytes, where no byte of a longer character is an LF.
-    return withCrLfBreaks(bytes);
+    QByteArray bytes;
+    toBytes(text, bytes);
+    return bytes;
+}
+
+void toBytes(QStringView text, QByteArray &out)
+{
+    // CP932 bytes that happen to be valid UTF-8 (half-width katakana "ﾃｽ" is C3 BD, "ý" in
+    // UTF-8) would be read back as another text, and kept bytes FF FE or FE FF first (a text
+    // that starts with those two private-use characters, typed or pasted) as UTF-16: such a
+    // text is written as UTF-8 instead.
+    if (AnsiText::toCp932Lines(text, out) && !AnsiText::looksLikeUtf8(out)
+        && !out.startsWith("\xff\xfe") && !out.startsWith("\xfe\xff"))
+        return;
+    AnsiText::toUtf8Lines(text, out);
+}
+
+namespace {
+
+// Where a line of a memo's text and of its file's bytes (breaks as CR LF) begins in each.
+struct LineStart
+{
+    qsizetype index = 0;
+    qsizetype offset = 0;
+};
+
+// The starts of the lines that hold the characters at `first` and `second` of `text` (the
+// text `bytes` read as), found by their breaks: an LF byte is never part of a double-byte
+// character. Every line is looked at: false where text and bytes turn out to have different
+// numbers of lines.
+bool FindLineStarts(QStringView text, QByteArrayView bytes, qsizetype first, qsizetype second,
+                    LineStart &firstLine, LineStart &secondLine)
+{
+    const char *const begin = bytes.data();
+    const char *const end = begin + bytes.size();
+    LineStart line;
+    for (;;) {
+        const qsizetype textBreak = text.indexOf(u'\n', line.index);
+        const char *const byteBreak = static_cast<const char *>(
+            std::memchr(begin + line.offset, '\n', end - (begin + line.offset)));
+        if ((textBreak < 0) != (byteBreak == nullptr))
+            return false;
+        const qsizetype lineEnd = textBreak < 0 ? text.size() : textBreak;
+        if (line.index <= first && first <= lineEnd)
+            firstLine = line;
+        if (line.index <= second && second <= lineEnd)
+            secondLine = line;
+        if (textBreak < 0)
+            return true;
+        line = {textBreak + 1, byteBreak + 1 - begin};
+    }
+}
+
+// The offset in `bytes` of the character at `index` of `text`, read from the start of its
+// line; -1 where the characters read are not the text's.
+qsizetype Cp932Offset(QStringView text, QByteArrayView bytes, LineStart line, qsizetype index)
+{
+    qsizetype at = line.offset;
+    for (qsizetype i = line.index; i < index; ++i) {
+        if (at >= bytes.size())
+            return -1;
+        const AnsiText::Cp932Char c = AnsiText::cp932CharAt(bytes, at);
+        if (c.c != text[i].unicode())
+            return -1;
+        at += c.length;
+    }
+    return at;
+}
+
+// How many characters `a` and `b` have in common at their start (or, `fromEnd`, at their end),
+// compared a block at a time.
+qsizetype CommonLength(QStringView a, QStringView b, bool fromEnd)
+{
+    const qsizetype most = std::min(a.size(), b.size());
+    const auto at = [&](QStringView s, qsizetype from, qsizetype length) {
+        return fromEnd ? s.data() + s.size() - from - length : s.data() + from;
+    };
+    constexpr qsizetype Block = 4096;
+    qsizetype common = 0;
+    while (common + Block <= most
+           && std::memcmp(at(a, common, Block), at(b, common, Block), Block * sizeof(QChar)) == 0)
+        common += Block;
+    while (common < most && *at(a, common, 1) == *at(b, common, 1))
+        ++common;
+    return common;
+}
+
+// The last character of `text` that a save writes (a U+0000 is left out), or none.
+QChar LastWritten(QStringView text)
+{
+    for (qsizetype i = text.size(); i > 0; --i) {
+        if (text[i - 1] != QChar(0))
+            return text[i - 1];
+    }
+    return {};
+}
+
+// `text` as CP932 bytes that keep the file's own `oldBytes` (of `oldText`) before and after
+// the part that changed, into `out`. False where that cannot be: the old file is UTF-8, the
+// changed part has no CP932 form, or a kept byte would join a new neighbour.
+bool KeepUnchangedBytes(QStringView text, const QString &oldText, QByteArrayView oldBytes,
+                        QByteArray &out)
+{
+    if (oldBytes.isEmpty() || AnsiText::looksLikeUtf8(oldBytes))
+        return false;
+    const qsizetype prefix = CommonLength(text, oldText, false);
+    const qsizetype suffix = std::min(CommonLength(text, oldText, true),
+                                      std::min(text.size(), oldText.size()) - prefix);
+    const QStringView middle = text.sliced(prefix, text.size() - prefix - suffix);
+    // A CR in the text joins the LF after it into one break, whichever part that LF is in.
+    if (middle.contains(u'\r'))
+        return false;
+    const qsizetype oldEnd = oldText.size() - suffix;
+    LineStart headLine, tailLine;
+    if (!FindLineStarts(oldText, oldBytes, prefix, oldEnd, headLine, tailLine))
+        return false;
+    const qsizetype head = Cp932Offset(oldText, oldBytes, headLine, prefix);
+    const qsizetype tail = Cp932Offset(oldText, oldBytes, tailLine, oldEnd);
+    if (head < 0 || tail < head)
+        return false;
+    QByteArray changed;
+    if (!AnsiText::toCp932Lines(middle, changed))
+        return false;
+    const QByteArrayView before = oldBytes.first(head);
+    const QByteArrayView after = oldBytes.sliced(tail);
+    // A kept byte reads back as itself only while the byte after it leads no pair with it.
+    const QByteArrayView next = changed.isEmpty() ? after : QByteArrayView(changed);
+    if (prefix > 0 && AnsiText::isKeptByte(text[prefix - 1]) && !next.isEmpty()
+        && AnsiText::joinsKeptByte(before.back(), next.front()))
+        return false;
+    if (!changed.isEmpty() && !after.isEmpty() && AnsiText::isKeptByte(LastWritten(middle))
+        && AnsiText::joinsKeptByte(changed.back(), after.front()))
+        return false;
+
+    char *dst = ReuseBuffer(out, before.size() + changed.size() + after.size());
+    for (const QByteArrayView part : {before, QByteArrayView(changed), after}) {
+        if (!part.isEmpty())
+            std::memcpy(dst, part.data(), part.size());
+        dst += part.size();
+    }
+    // Read back as UTF-8 or UTF-16 they would be another text.
+    return !AnsiText::looksLikeUtf8(out) && !out.startsWith("\xff\xfe")
+        && !out.startsWith("\xfe\xff");
+}
+
+} // namespace
+
+void toBytes(QStringView text, const QString &oldText, QByteArrayView oldBytes, QByteArray &out)
+{
+    if (!KeepUnchangedBytes(text, oldText, oldBytes, out))
+        toBytes(text, out);
 }
 
 bool exists(const QString &fileName)

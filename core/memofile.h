@@ -41,8 +41,18 @@ Content fromBytes(QByteArrayView raw);
 // edit control has no other kind.
 QString fromEditorText(QString raw);
 
-// The bytes a save writes for `text`: encoded, every '\n' as CR LF, nothing added.
+// The bytes a save writes for `text`: encoded, every '\n' as CR LF, nothing added. A U+0000
+// is left out: memo.txt never holds a zero byte, which would end its text at the next load.
 QByteArray toBytes(const QString &text);
+// The same into `out`, whose buffer is reused when no other array shares it (the saving
+// thread's own, from the save before).
+void toBytes(QStringView text, QByteArray &out);
+
+// The same for a text edited from `oldText`, which memo.txt holds as `oldBytes`: a CP932 file
+// keeps its own bytes for the text before and after the part that changed, so that a save
+// changes the file only where the user did (bytes CP932 cannot decode, and the second code of a
+// character that has two, stay as they were). Otherwise as above.
+void toBytes(QStringView text, const QString &oldText, QByteArrayView oldBytes, QByteArray &out);
 
 // Whether there is a memo file at `fileName`: a file, not a folder.
 bool exists(const QString &fileName);

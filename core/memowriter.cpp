@@ -133,6 +133,25 @@ void KeepAfterSave(const MemoWriteJob &job)
         FileWrite::replace(job.sharedFile, job.shared);
 }
 
+// The bytes of `text` as a save writes them over the file of `old` (the bytes of its unchanged
+// parts kept), in one of the saving thread's two buffers: the bytes of a save are the keeper's
+// until the save after it has landed, and the buffer the keeper has let go of is written
+// again, its pages already faulted in, rather than a fresh one of the memo's size at every
+// save.
+QByteArray Encode(const QString &text, const MemoBase &old)
+{
+    thread_local QByteArray buffers[2];
+    QByteArray *buffer = buffers[0].isNull() ? &buffers[0] : &buffers[1];
+    for (QByteArray &unshared : buffers) {
+        if (unshared.isDetached()) {
+            buffer = &unshared;
+            break;
+        }
+    }
+    MemoFile::toBytes(text, old.text, old.bytes, *buffer);
+    return *buffer;
+}
+
 MemoWriteOutcome Write(const MemoWriteJob &job, const QString &memoPath,
                        const QString &backupPath, ShareFileData share)
 {
@@ -167,7 +186,7 @@ MemoWriteOutcome Write(const MemoWriteJob &job, const QString &memoPath,
     const QDateTime now = QDateTime::currentDateTimeUtc();
     try {
         outcome.written.text = text;
-        outcome.written.bytes = sameText ? expected.bytes : MemoFile::toBytes(text);
+        outcome.written.bytes = sameText ? expected.bytes : Encode(text, expected);
         // A file of an unsynced save is this text, not an older one: neither kept nor
         // copied over the backup, which holds the one before already.
         if (expected.synced && expected.stamp.exists && !job.generationsDir.isEmpty())

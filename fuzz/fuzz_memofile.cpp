@@ -1,7 +1,9 @@
 // The memo file on any bytes, and any text the memo can hold: nothing crashes; what is loaded
 // has no zero byte and no CR; a text saved and loaded again is the same text, through the
-// bytes and through a real file; and the bytes kept for an unchanged text load as that text.
+// bytes and through a real file; the bytes kept for an unchanged text load as that text; and a
+// file edited once keeps its other bytes.
 // Input: the first byte chooses the reading; the rest is a file's bytes, or UTF-16 text.
+#include "ansitext.h"
 #include "fuzzcheck.h"
 #include "fuzzworkdir.h"
 #include "memofile.h"
@@ -54,6 +56,29 @@ void checkSavedTextLoadsAsItself(const QString &text)
     FUZZ_CHECK(MemoFile::fromBytes(bytes).text == text);
 }
 
+// The file edited once: a letter typed at the start of one of its lines. Saved over the file,
+// the text loads as itself, and a file read as CP932 keeps every byte it had, with the
+// letter's byte the only one added.
+void checkEditKeepsTheOtherBytes(const MemoFile::Content &loaded, unsigned line)
+{
+    const qsizetype lines = loaded.text.count(u'\n') + 1;
+    const qsizetype target = qsizetype(line % lines);
+    qsizetype at = 0;
+    qsizetype byteAt = 0;
+    for (qsizetype i = 0; i < target; ++i) {
+        at = loaded.text.indexOf(u'\n', at) + 1;
+        byteAt = loaded.bytes.indexOf('\n', byteAt) + 1;
+    }
+    QString edited = loaded.text;
+    edited.insert(at, u'x');
+    QByteArray written("a buffer of a save before");
+    MemoFile::toBytes(edited, loaded.text, loaded.bytes, written);
+    FUZZ_CHECK(breaksAreCrLf(written) && !written.contains('\0'));
+    FUZZ_CHECK(MemoFile::fromBytes(written).text == edited);
+    if (!loaded.bytes.isEmpty() && !AnsiText::looksLikeUtf8(loaded.bytes))
+        FUZZ_CHECK(written == QByteArray(loaded.bytes).insert(byteAt, 'x'));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -80,6 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FUZZ_CHECK(breaksAreCrLf(loaded.bytes) && !loaded.bytes.contains('\0'));
     FUZZ_CHECK(MemoFile::fromBytes(loaded.bytes).text == loaded.text);
     checkSavedTextLoadsAsItself(loaded.text);
+    checkEditKeepsTheOtherBytes(loaded, data[0] >> 2);
 
     if (data[0] & 2) {
         // Through a real file: save, then load.

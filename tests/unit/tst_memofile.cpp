@@ -78,6 +78,10 @@ private slots:
     void reads();
     void writes_data();
     void writes();
+    void neverWritesAZeroByte_data();
+    void neverWritesAZeroByte();
+    void editKeepsTheFilesOtherBytes_data();
+    void editKeepsTheFilesOtherBytes();
     void cp932FileRoundTripsByteForByte();
     void loadsFromDisk();
     void loadFailures_data();
@@ -199,6 +203,92 @@ void TestMemoFile::writes()
 
     QCOMPARE(MemoFile::toBytes(text), file);
     QCOMPARE(MemoFile::fromBytes(file).text, text);
+}
+
+// The last guard against a zero byte in memo.txt, which would end its text at the next load:
+// a U+0000 that reached the text is left out, and the rest of the text is written as it would
+// be without it, in CP932 or UTF-8, into a fresh buffer or one reused from a save before.
+void TestMemoFile::neverWritesAZeroByte_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("file");
+
+    QTest::newRow("ASCII") << u"a\0b"_s << QByteArray("ab");
+    QTest::newRow("only zeros") << u"\0\0"_s << QByteArray();
+    QTest::newRow("CP932 after it kept") << u"\0漢字\n"_s << QByteArray("\x8a\xbf\x8e\x9a\r\n");
+    QTest::newRow("between CR and LF: one break") << u"a\r\0\nb"_s << QByteArray("a\r\nb");
+    QTest::newRow("a kept byte that stands for zero") << u"a\uf700b"_s << u"a\uf700b"_s.toUtf8();
+    QTest::newRow("UTF-8") << u"한\0글\n"_s << u"한글\r\n"_s.toUtf8();
+    QTest::newRow("between the halves of a pair") << u"\xd83d\0\xde00"_s << u"😀"_s.toUtf8();
+    QTest::newRow("before a leading U+FEFF: its mark kept")
+        << u"\0\uFEFFx"_s << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFx");
+}
+
+void TestMemoFile::neverWritesAZeroByte()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, file);
+
+    QCOMPARE(MemoFile::toBytes(text), file);
+    QByteArray reused = QByteArray("a buffer of a save before, longer than the text").repeated(4);
+    MemoFile::toBytes(text, reused);
+    QCOMPARE(reused, file);
+    // Read back: the text without its zeros (and with its CR LF as one break).
+    QString withoutZeros = text;
+    withoutZeros.remove(QChar(0)).remove(u'\r');
+    QCOMPARE(MemoFile::fromBytes(file).text, withoutZeros);
+}
+
+// A file edited once, saved over itself: what the save writes, and that it loads as the
+// edited text. The bytes outside the change are the file's own: bytes CP932 cannot decode,
+// and the codes of characters that have two (NEC row 13, NEC-selected and IBM extensions).
+void TestMemoFile::editKeepsTheFilesOtherBytes_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("at");
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("saved");
+
+    // 0x80, 0xA0 and FD FE FF stand alone; 85 40 is an unassigned pair; ED 40 and 87 97 are
+    // the second codes of 纊 and ∠ (iconv writes FA 5C and 81 DA).
+    const QByteArray odd("\x80\xa0\xfd\xfe\xff\r\n\x85\x40\xed\x40\x87\x97\r\nend");
+    QTest::newRow("typed on a later line") << odd << 11 << 0 << u"x"_s
+        << QByteArray("\x80\xa0\xfd\xfe\xff\r\n\x85\x40\xed\x40\x87\x97\r\nxend");
+    QTest::newRow("typed on the first line") << odd << 0 << 0 << u"漢"_s
+        << QByteArray("\x8a\xbf\x80\xa0\xfd\xfe\xff\r\n\x85\x40\xed\x40\x87\x97\r\nend");
+    QTest::newRow("typed inside the line of odd bytes") << odd << 9 << 0 << u"-"_s
+        << QByteArray("\x80\xa0\xfd\xfe\xff\r\n\x85\x40\xed\x40-\x87\x97\r\nend");
+    QTest::newRow("a line removed") << odd << 5 << 5 << QString()
+        << QByteArray("\x80\xa0\xfd\xfe\xff\r\nend");
+    QTest::newRow("a break typed between a kept byte and its neighbour")
+        << QByteArray("\x85\x40") << 1 << 0 << u"\n"_s << QByteArray("\x85\r\n\x40");
+    // Bytes that are valid UTF-8 on their own once the edit has removed the only byte that is
+    // not: read as UTF-8 they would be another text.
+    QTest::newRow("what is left would read as UTF-8")
+        << QByteArray("\xc3\xbd\x80") << 2 << 1 << QString() << u"ﾃｽ"_s.toUtf8();
+    // 0x82 led no character before "\r"; with "x" after it, it would lead "Ｙ": no CP932 file
+    // holds this text, and it is written as UTF-8, its odd byte as the character it stands for.
+    QTest::newRow("typed where a lone lead byte would take it")
+        << QByteArray("ab\x82") << 3 << 0 << u"x"_s << u"ab\uf782x"_s.toUtf8();
+    QTest::newRow("a UTF-8 file written as the text is")
+        << u"漢字"_s.toUtf8() << 2 << 0 << u"x"_s << QByteArray("\x8a\xbf\x8e\x9ax");
+}
+
+void TestMemoFile::editKeepsTheFilesOtherBytes()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, at);
+    QFETCH(int, removed);
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, saved);
+
+    const MemoFile::Content loaded = MemoFile::fromBytes(file);
+    const QString edited = QString(loaded.text).replace(at, removed, typed);
+    QByteArray written;
+    MemoFile::toBytes(edited, loaded.text, loaded.bytes, written);
+    QCOMPARE(written, saved);
+    QCOMPARE(MemoFile::fromBytes(written).text, edited);
 }
 
 void TestMemoFile::cp932FileRoundTripsByteForByte()

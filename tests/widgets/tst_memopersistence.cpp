@@ -170,6 +170,19 @@ void TestMemoPersistence::ticksAndExitSave_data()
     QTest::newRow("unchanged UTF-8 file stays UTF-8")
         << u"漢字\r\n"_s.toUtf8() << QStringList{u"type:x"_s, u"undo"_s, u"tick"_s, u"exit"_s}
         << u"漢字\r\n"_s.toUtf8() << u"漢字\r\n"_s.toUtf8();
+    // Bytes CP932 cannot decode, and second codes of characters that have two (NEC row 13,
+    // NEC-selected IBM extensions), through the editor and an edit elsewhere: the file changes
+    // only where the user typed, and stays CP932.
+    QByteArray everyHighByte;
+    for (int b = 0x80; b <= 0xFF; ++b)
+        everyHighByte += char(b) + QByteArray("\r\n");
+    QTest::newRow("every high byte alone on a line, typed after")
+        << everyHighByte << QStringList{u"type:x"_s, u"tick"_s} << everyHighByte + "x"
+        << everyHighByte;
+    const QByteArray odd("\x80\xa0\xfd\xfe\xff\x85\x40\xed\x40\x87\x97\r\nend");
+    QTest::newRow("undecodable bytes and second codes kept through an edit")
+        << odd << QStringList{u"type:x"_s, u"tick"_s, u"ime:漢"_s, u"exit"_s}
+        << odd + "x\x8a\xbf" << odd + "x";
     QTest::newRow("no-break space kept")
         << u"a\u00a0b"_s.toUtf8() << QStringList{u"type:c"_s, u"tick"_s}
         << u"a\u00a0bc"_s.toUtf8() << u"a\u00a0b"_s.toUtf8();
