@@ -2,12 +2,14 @@
 
 #include "conflictcopy.h"
 #include "filewrite.h"
+#include "lastresort.h"
 #include "linediff.h"
 #include "linemerge.h"
 #include "memodir.h"
 #include "memodocument.h"
 #include "memofile.h"
 #include "memogenerations.h"
+#include "memojournal.h"
 #include "noticegate.h"
 
 #include <QDateTime>
@@ -64,9 +66,14 @@ TMemoStore::TMemoStore(TMemoSnapshot &snapshot, std::unique_ptr<TMemoDocument> d
     : QObject(parent), m_snapshot(snapshot), m_document(std::move(document)),
       m_files(std::move(files)),
       m_writer(new TMemoWriter(m_files.memo, m_files.backup, share, this)),
-      m_notices(new TNoticeGate(NoticeQuietMs, NoticeGapMs, this))
+      m_notices(new TNoticeGate(NoticeQuietMs, NoticeGapMs, this)),
+      m_journal(new TMemoJournal(TMemoJournal::PathFor(m_files.generations), this))
 {
-    m_document->OnEdited = [this] { m_edited = true; };
+    m_document->OnEdited = [this] {
+        m_edited = true;
+        m_journal->Edited();
+    };
+    m_journal->OnDue = [this] { JournalDue(); };
     m_writer->OnDone = [this](const MemoWriteOutcome &outcome) { Landed(outcome); };
     m_notices->OnNotice = [this](int changes, bool conflicted) {
         if (OnChangesMerged)
@@ -96,6 +103,27 @@ void TMemoStore::Load()
     TakeBase(base);
     m_edited = false;
     m_loaded = true;
+    TakeJournal();
+}
+
+void TMemoStore::TakeJournal()
+{
+    QByteArray stale;
+    const std::optional<QString> text = TMemoJournal::Recover(
+        m_journal->Path(), m_files.memo, m_snapshot.Text(), &stale);
+    // Written over another memo.txt than the one there now: not taken, but not lost either.
+    if (!stale.isNull() && !m_files.generations.isEmpty())
+        MemoGenerations::KeepAlways(m_files.generations, stale, QDateTime::currentDateTimeUtc());
+    if (text) {
+        m_document->Replace(m_snapshot.Text(), *text);
+        m_edited = true;
+    } else {
+        m_journal->Remove();
+    }
+    // The journal holds the text now, or the editor holds memo.txt's.
+    m_journal->Cancel();
+    if (text && OnJournalTaken)
+        OnJournalTaken();
 }
 
 const std::optional<QString> &TMemoStore::Shared() const
@@ -328,9 +356,57 @@ void TMemoStore::KeepIfIdle()
 
 void TMemoStore::RequestSave()
 {
-    if (m_holding || m_document->IsReadingOut())
+    if (m_holding)
         return;
-    m_document->ReadOut([this](const QString &editorText) { Submit(editorText); });
+    m_saveWanted = true;
+    ReadOut();
+}
+
+void TMemoStore::ReadOut()
+{
+    // A read-out that runs hands its text to both.
+    if (m_document->IsReadingOut())
+        return;
+    m_document->ReadOut([this](const QString &editorText) {
+        if (std::exchange(m_journalWanted, false))
+            Journal(editorText);
+        if (std::exchange(m_saveWanted, false))
+            Submit(editorText);
+    });
+}
+
+void TMemoStore::JournalDue()
+{
+    if (!m_loaded)
+        return;
+    if (m_holding || m_writer->IsBusy()) {
+        m_journalHeld = true;
+        return;
+    }
+    m_journalWanted = true;
+    ReadOut();
+}
+
+void TMemoStore::Journal(const QString &editorText)
+{
+    // Written over the memo.txt that is there once the save lands.
+    if (m_writer->IsBusy()) {
+        m_journalHeld = true;
+        return;
+    }
+    m_journal->Write(editorText, m_snapshot.Text(), m_snapshot.Base().stamp);
+}
+
+void TMemoStore::JournalAfterLanding()
+{
+    m_journalHeld = false;
+    if (!m_edited) {
+        m_journal->Cancel();
+        m_journal->Remove();
+    } else {
+        // memo.txt may be another file now, which the journal must name.
+        JournalDue();
+    }
 }
 
 void TMemoStore::Submit(const QString &editorText)
@@ -380,6 +456,8 @@ void TMemoStore::Landed(const MemoWriteOutcome &outcome)
             OnSaveFailed(EPlatformError(outcome.message, outcome.reason));
             m_holding = false;
         }
+        if (std::exchange(m_journalHeld, false))
+            JournalDue();
         return;
     }
     // At an end the end's save takes it from here.
@@ -395,6 +473,7 @@ void TMemoStore::Landed(const MemoWriteOutcome &outcome)
     } else if (!m_edited) {
         KeepIfIdle();
     }
+    JournalAfterLanding();
 }
 
 std::optional<TMemoStore::EndFailure> TMemoStore::SaveAtEnd(bool last)
@@ -406,6 +485,8 @@ std::optional<TMemoStore::EndFailure> TMemoStore::SaveAtEnd(bool last)
     // The autosave's save lands first, so that the files on disk follow the texts in order;
     // its failure goes unreported, as the save below tries the same file again and says so.
     m_document->CancelReadOut();
+    m_saveWanted = m_journalWanted = false;
+    m_journal->Cancel();
     m_holding = true;
     m_writer->Wait();
     std::optional<EndFailure> failure;
@@ -449,15 +530,29 @@ std::optional<TMemoStore::EndFailure> TMemoStore::SaveAtEnd(bool last)
         }
         // What memo.txt does not hold is kept where this machine keeps the memo's older
         // versions, and the report says where.
+        // Where that cannot be written either, in a file of the user's own elsewhere.
         m_edited = true;
         QString keptAt;
-        if (outcome.text != m_snapshot.Text() && !outcome.written.bytes.isNull()
-            && !m_files.generations.isEmpty())
-            keptAt = MemoGenerations::KeepUnsaved(m_files.generations, outcome.written.bytes,
-                                                  QDateTime::currentDateTimeUtc());
-        failure = EndFailure{EPlatformError(outcome.message, outcome.reason), keptAt};
+        bool lost = false;
+        if (outcome.text != m_snapshot.Text()) {
+            if (!outcome.written.bytes.isNull() && !m_files.generations.isEmpty())
+                keptAt = MemoGenerations::KeepUnsaved(m_files.generations, outcome.written.bytes,
+                                                      QDateTime::currentDateTimeUtc());
+            if (!outcome.written.bytes.isNull() && keptAt.isEmpty())
+                keptAt = LastResort::Keep(outcome.written.bytes);
+            lost = keptAt.isEmpty();
+        }
+        failure = EndFailure{EPlatformError(outcome.message, outcome.reason), keptAt, lost};
         break;
     }
+    // The journal goes once memo.txt holds the text; after a failure it keeps the text for
+    // the next start.
+    if (failure)
+        m_journal->Write(m_document->EditorText(), m_snapshot.Text(), m_snapshot.Base().stamp);
+    else if (!m_edited)
+        m_journal->Remove();
+    m_journal->Wait();
+    m_journalHeld = false;
     m_merged = false;
     m_holding = false;
     return failure;
