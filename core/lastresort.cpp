@@ -90,9 +90,14 @@ QStringList Folders()
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (QDir::isAbsolutePath(runtime) && IsOwnFolder(runtime))
         folders << QDir::cleanPath(runtime);
-    const QString temp = QDir::cleanPath(QDir::tempPath());
-    if (!folders.contains(temp))
-        folders << temp;
+    // TMPDIR when it names a folder (Qt would make a relative path of a missing one), and
+    // the system's own.
+    const QString temp = qEnvironmentVariable("TMPDIR");
+    for (const QString &folder : {temp, u"/tmp"_s}) {
+        if (QDir::isAbsolutePath(folder) && QFileInfo(folder).isDir()
+            && !folders.contains(QDir::cleanPath(folder)))
+            folders << QDir::cleanPath(folder);
+    }
     return folders;
 }
 

@@ -12,7 +12,7 @@
 namespace LastResort {
 
 // The folders to try, in order: the runtime folder when it is an absolute path to a folder of
-// this user's, then the temporary folder.
+// this user's, then the temporary folder (TMPDIR, then /tmp).
 QStringList Folders();
 
 // Writes `bytes` into a new file in the first of `folders` that takes it, synced. The file's

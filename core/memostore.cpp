@@ -2,7 +2,6 @@
 
 #include "conflictcopy.h"
 #include "filewrite.h"
-#include "lastresort.h"
 #include "linediff.h"
 #include "linemerge.h"
 #include "memodir.h"
@@ -539,7 +538,7 @@ std::optional<TMemoStore::EndFailure> TMemoStore::SaveAtEnd(bool last)
                 keptAt = MemoGenerations::KeepUnsaved(m_files.generations, outcome.written.bytes,
                                                       QDateTime::currentDateTimeUtc());
             if (!outcome.written.bytes.isNull() && keptAt.isEmpty())
-                keptAt = LastResort::Keep(outcome.written.bytes);
+                keptAt = LastResort::Keep(outcome.written.bytes, m_files.lastResort);
             lost = keptAt.isEmpty();
         }
         failure = EndFailure{EPlatformError(outcome.message, outcome.reason), keptAt, lost};

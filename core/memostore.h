@@ -1,6 +1,7 @@
 #pragma once
 
 #include "filecopy.h"
+#include "lastresort.h"
 #include "memobase.h"
 #include "memohistory.h"
 #include "memosnapshot.h"
@@ -10,6 +11,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -36,6 +38,8 @@ public:
         QString backup;      // backup.txt
         QString folder;      // the memo folder, where sync engines leave their conflict copies
         QString generations; // where older generations are kept; none: not kept
+        // Where a text that neither the memo folder nor `generations` took at an end goes.
+        QStringList lastResort = LastResort::Folders();
     };
 
     TMemoStore(TMemoSnapshot &snapshot, std::unique_ptr<TMemoDocument> document, Files files,
