@@ -21,7 +21,7 @@ journal_body() { tail -n +2 "$(journal_of "$1")" 2>/dev/null; }
 journal_holds() { [ -n "$(journal_of "$1")" ] && cmp -s <(journal_body "$1") "$2"; }
 no_journal() { [ -z "$(journal_of "$1")" ]; }
 memo_holds() { cmp -s "$memo/memo.txt" "$1"; }
-notices() { grep -c 'notice: 前回保存されないまま終了した' "$memo/stderr.log"; }
+notices() { cat "$memo/stderr.log" 2>/dev/null | grep -c 'notice: 前回保存されないまま終了した'; }
 
 state=$E2E_WORK/state
 typed=' typed, then killed'
