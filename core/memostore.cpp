@@ -105,26 +105,6 @@ void TMemoStore::Load()
     TakeJournal();
 }
 
-void TMemoStore::TakeJournal()
-{
-    QByteArray stale;
-    const std::optional<QString> text = TMemoJournal::Recover(
-        m_journal->Path(), m_files.memo, m_snapshot.Text(), &stale);
-    // Written over another memo.txt than the one there now: not taken, but not lost either.
-    if (!stale.isNull() && !m_files.generations.isEmpty())
-        MemoGenerations::KeepAlways(m_files.generations, stale, QDateTime::currentDateTimeUtc());
-    if (text) {
-        m_document->Replace(m_snapshot.Text(), *text);
-        m_edited = true;
-    } else {
-        m_journal->Remove();
-    }
-    // The journal holds the text now, or the editor holds memo.txt's.
-    m_journal->Cancel();
-    if (text && OnJournalTaken)
-        OnJournalTaken();
-}
-
 const std::optional<QString> &TMemoStore::Shared() const
 {
     // Read at the first merge, not at every start.
@@ -361,53 +341,6 @@ void TMemoStore::RequestSave()
     ReadOut();
 }
 
-void TMemoStore::ReadOut()
-{
-    // A read-out that runs hands its text to both.
-    if (m_document->IsReadingOut())
-        return;
-    m_document->ReadOut([this](const QString &editorText) {
-        if (std::exchange(m_journalWanted, false))
-            Journal(editorText);
-        if (std::exchange(m_saveWanted, false))
-            Submit(editorText);
-    });
-}
-
-void TMemoStore::JournalDue()
-{
-    if (!m_loaded)
-        return;
-    if (m_holding || m_writer->IsBusy()) {
-        m_journalHeld = true;
-        return;
-    }
-    m_journalWanted = true;
-    ReadOut();
-}
-
-void TMemoStore::Journal(const QString &editorText)
-{
-    // Written over the memo.txt that is there once the save lands.
-    if (m_writer->IsBusy()) {
-        m_journalHeld = true;
-        return;
-    }
-    m_journal->Write(editorText, m_snapshot.Text(), m_snapshot.Base().stamp);
-}
-
-void TMemoStore::JournalAfterLanding()
-{
-    m_journalHeld = false;
-    if (!m_edited) {
-        m_journal->Cancel();
-        m_journal->Remove();
-    } else {
-        // memo.txt may be another file now, which the journal must name.
-        JournalDue();
-    }
-}
-
 void TMemoStore::Submit(const QString &editorText)
 {
     // The text as the editor holds it now: edits made while it was read out are in it.
@@ -528,8 +461,8 @@ std::optional<TMemoStore::EndFailure> TMemoStore::SaveAtEnd(bool last)
             continue;
         }
         // What memo.txt does not hold is kept where this machine keeps the memo's older
-        // versions, and the report says where.
-        // Where that cannot be written either, in a file of the user's own elsewhere.
+        // versions, where that cannot be written either in a file of the user's own
+        // elsewhere, and the report says where.
         m_edited = true;
         QString keptAt;
         bool lost = false;

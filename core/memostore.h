@@ -26,8 +26,9 @@ class TNoticeGate;
 // decides when the editor's text is saved and hands the saves to its saving thread, takes in
 // what other programs put there (another machine's text through a sync engine, their conflict
 // copies) by merging it three ways against the last text both sides shared, and keeps the
-// older generations, and journals the unsaved text against a crash (TMemoJournal). Every write of memo.txt goes through it: the autosave's, the end's, the
-// session's end and the window system's going away. The editor is reached through
+// older generations, and journals the unsaved text against a crash (TMemoJournal,
+// memostore_journal.cpp). Every write of memo.txt goes through it: the autosave's, the end's,
+// the session's end and the window system's going away. The editor is reached through
 // TMemoDocument, the snapshot LastSavedText is its to take.
 class TMemoStore : public QObject
 {
