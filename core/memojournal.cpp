@@ -6,9 +6,11 @@
 #include "platformerror.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
 
 #ifdef Q_OS_UNIX
@@ -92,7 +94,6 @@ TMemoJournal::TMemoJournal(QString path, QObject *parent)
     : QObject(parent), m_path(std::move(path))
 {
     m_timer.setSingleShot(true);
-    m_timer.setInterval(DelayMs);
     connect(&m_timer, &QTimer::timeout, this, [this] {
         if (OnDue)
             OnDue();
@@ -121,7 +122,7 @@ QString TMemoJournal::PathFor(const QString &stateDir)
 void TMemoJournal::Edited()
 {
     if (!m_path.isEmpty() && !m_timer.isActive())
-        m_timer.start();
+        m_timer.start(int(std::clamp<qint64>(WriteShare * m_lastWriteMs.load(), DelayMs, 60'000)));
 }
 
 void TMemoJournal::Cancel()
@@ -188,6 +189,8 @@ void TMemoJournal::Do(const Request &request)
         m_written = QByteArray();
         return;
     }
+    QElapsedTimer took;
+    took.start();
     QByteArray file;
     try {
         file = MemoJournal::Encode(MemoFile::toBytes(text), request.over);
@@ -209,6 +212,7 @@ void TMemoJournal::Do(const Request &request)
         return;
     }
     m_written = file;
+    m_lastWriteMs = took.elapsed();
 }
 
 std::optional<QString> TMemoJournal::Recover(const QString &path, const QString &memoPath,

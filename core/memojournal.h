@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -27,8 +28,11 @@
 class TMemoJournal : public QObject
 {
 public:
-    // How long after the first edit not yet journaled the text is read out and written.
+    // How long after the first edit not yet journaled the text is read out and written; for
+    // a memo whose write takes longer, WriteShare times that write, so that a memo of a
+    // hundred megabytes is not rewritten every second while the user types.
     static constexpr int DelayMs = 1000;
+    static constexpr int WriteShare = 4;
 
     // `path`: the journal's file; empty: no journal (nothing is ever written).
     explicit TMemoJournal(QString path, QObject *parent = nullptr);
@@ -86,6 +90,8 @@ private:
     // wrote), and whether a failed write was told.
     QByteArray m_written;
     bool m_warned = false;
+    // How long the last write took, for the next delay.
+    std::atomic<qint64> m_lastWriteMs{0};
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
