@@ -91,7 +91,8 @@ chown -R "$user:" "$memo" "$own_state" "$runtime"
   LC_ALL=C.UTF-8 XDG_STATE_HOME="$own_state" XDG_RUNTIME_DIR="$runtime" \
   setsid "$memo/velmora" >>"$memo/stderr.log" 2>&1) &
 MEMO_PID=$!
-wait_for 20 capture MEMO_WIN window_of_pid "$MEMO_PID" Zendory || { echo "no memo window" >&2; exit 1; }
+wait_for 20 capture MEMO_WIN window_of_pid "$MEMO_PID" Zendory ||
+  { echo "the memo window did not appear" >&2; exit 1; }
 e2e_click_widget "$MEMO_WIN" 60 60
 e2e_key ctrl+End
 e2e_type "kept elsewhere"
@@ -99,7 +100,10 @@ printf 'BEFORE\r\nkept elsewhere' >"$E2E_WORK/kept.expected"
 check "read-only at the end: the journal is written first" \
   wait_for 20 journal_holds "$own_state" "$E2E_WORK/kept.expected"
 chmod 555 "$memo" "$own_state"/velmora/*
-box_open() { xdotool search --onlyvisible --pid "$MEMO_PID" --name '^Zendory$' 2>/dev/null | grep -vqx "$MEMO_WIN"; }
+box_open() {
+  xdotool search --onlyvisible --pid "$MEMO_PID" --name '^Zendory$' 2>/dev/null |
+    grep -vqx "$MEMO_WIN"
+}
 e2e_click_widget "$MEMO_WIN" 200 217
 check "... the exit save fails, and a box says so" wait_for 20 box_open
 e2e_screenshot journal-read-only-end

@@ -60,7 +60,8 @@ backup_is_sound() {
 
 # memo_is_sound TYPED: memo.txt is as the round found it, or a whole text of this round.
 memo_is_sound() {
-  cmp -s "$memo/memo.txt" "$before/memo.txt" || is_typed_prefix "$memo/memo.txt" "$before/loaded" "$1"
+  cmp -s "$memo/memo.txt" "$before/memo.txt" ||
+    is_typed_prefix "$memo/memo.txt" "$before/loaded" "$1"
 }
 
 # journal_is_sound TYPED: a journal that names memo.txt holds a whole text of this round.
@@ -123,7 +124,10 @@ for ((round = 1; round <= kills; round++)); do
     test "$(notices)" = $((told + 1))
   else
     test "$(notices)" = "$told"
-  fi || { check "round $round: the start takes the journal in when it names memo.txt" false; break; }
+  fi || {
+    check "round $round: the start takes the journal in when it names memo.txt" false
+    break
+  }
   files=(/proc/"$MEMO_PID"/fd/*)
   IDLE_FILES=${#files[@]}
   start_typing "$text"
@@ -149,7 +153,7 @@ for ((round = 1; round <= kills; round++)); do
     journal_is_sound "$E2E_WORK/typed"; then
     survived=$((survived + 1))
   else
-    check "kill $round ($moment): memo.txt, backup.txt and the journal each hold one whole text" false
+    check "kill $round ($moment): memo.txt, backup.txt and the journal hold whole texts" false
     cp "$memo/memo.txt" "$E2E_OUT/kill-$seed-$round-memo.txt"
     [ -e "$memo/backup.txt" ] && cp "$memo/backup.txt" "$E2E_OUT/kill-$seed-$round-backup.txt"
     [ -n "$(journal_file)" ] && cp "$(journal_file)" "$E2E_OUT/kill-$seed-$round-journal.txt"
@@ -159,10 +163,15 @@ for ((round = 1; round <= kills; round++)); do
   cmp -s "$memo/memo.txt" "$before/memo.txt" || loads_seen=$((loads_seen + 1))
   cp "$memo/memo.txt" "$before/memo.txt"
   [ -e "$memo/backup.txt" ] && cp "$memo/backup.txt" "$before/backup.txt"
-  if journal_taken_next; then journal_body >"$before/loaded"; else cp "$memo/memo.txt" "$before/loaded"; fi
+  if journal_taken_next; then
+    journal_body >"$before/loaded"
+  else
+    cp "$memo/memo.txt" "$before/loaded"
+  fi
 done
 echo "# kills survived: $survived of $made; with a file being written: $in_save;" \
-  "rounds that saved, and so had loaded memo.txt: $loads_seen; starts that took the journal in: $journals_taken"
+  "rounds that saved, and so had loaded memo.txt: $loads_seen;" \
+  "starts that took the journal in: $journals_taken"
 check "every kill left memo.txt and backup.txt whole" test "$survived" = "$kills"
 
 # The start after the last kill loads memo.txt: what is typed now follows it exactly.

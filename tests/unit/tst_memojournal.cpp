@@ -5,7 +5,6 @@
 // else could take at the end.
 #include "filestamp.h"
 #include "lastresort.h"
-#include "memofile.h"
 #include "memogenerations.h"
 #include "memojournal.h"
 #include "memostore.h"
@@ -14,7 +13,6 @@
 #include "../support/scratchfiles.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -251,8 +249,9 @@ void TestMemoJournal::theNextStartTakesItBack()
     if (memoBefore)
         writeBytes(memo(), "old\r\n");
     QVERIFY(QDir().mkpath(state()));
-    writeBytes(journal(), journaled.isEmpty() ? QByteArray()
-                                              : MemoJournal::Encode(journaled, FileStamp::Of(memo())));
+    const FileStamp written = FileStamp::Of(memo());
+    writeBytes(journal(),
+               journaled.isEmpty() ? QByteArray() : MemoJournal::Encode(journaled, written));
     if (!sameFile) {
         writeBytes(memo() + u".new"_s, memoNow);
         QVERIFY(QFile::rename(memo(), memo() + u".old"_s));
