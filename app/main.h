@@ -93,6 +93,8 @@ private:
     // Another machine's changes merged with the user's: a notification from the tray icon,
     // and a line on the error stream.
     void TellChangesMerged(int changes, bool conflicted);
+    // The start took in what the crash journal kept: told as above (main_memo.cpp).
+    void TellJournalTaken();
     // This machine's own place and size kept in setting.ini through a sync engine's choices,
     // and the engine's conflict copies of it taken in.
     void KeepMachineSettings();

@@ -10,11 +10,13 @@
 #include "memogenerations.h"
 #include "memopaths.h"
 #include "memostore.h"
+#include "notifyicon.h"
 #include "timer.h"
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QSessionManager>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -42,6 +44,7 @@ void TMainForm::LoadMemo()
     m_store->OnChangesMerged = [this](int changes, bool conflicted) {
         TellChangesMerged(changes, conflicted);
     };
+    m_store->OnJournalTaken = [this] { TellJournalTaken(); };
     // Load the memo file if there is one; else the memo keeps its default text. A file that
     // cannot be loaded is reported (the error ends the creation handler here): the default
     // text stays, no tick comes, and nothing in this run writes memo.txt.
@@ -81,17 +84,29 @@ bool TMainForm::IsSaving() const
     return m_store && m_store->IsSaving();
 }
 
+void TMainForm::TellJournalTaken()
+{
+    const QString message =
+        u"前回保存されないまま終了したメモの内容を取り込みました。Ctrl+Z で元に戻せます。"_s;
+    std::fprintf(stderr, "velmora: notice: %s\n", qUtf8Printable(message));
+    std::fflush(stderr);
+    // Once the start is over and the icon is up.
+    QTimer::singleShot(0, this, [message] { ShowBalloon(TrayIconData, u"Velmora"_s, message); });
+}
+
 namespace {
 
 // A failure is reported, and the rest of the shutdown still runs; what memo.txt does not hold
-// yet was first kept where this machine keeps the memo's older versions, and the report says
-// where.
+// yet was first kept where this machine keeps the memo's older versions (or, where that
+// cannot be written, in the user's runtime or temporary folder), and the report says where,
+// or that it could not be kept.
 void ReportEndFailure(const TMemoStore::EndFailure &failure)
 {
-    const QString note = failure.keptAt.isEmpty()
-                             ? QString()
-                             : u"保存できなかったメモの内容を次のファイルに残しました:\n"_s
-                                   + failure.keptAt;
+    QString note;
+    if (!failure.keptAt.isEmpty())
+        note = u"保存できなかったメモの内容を次のファイルに残しました:\n"_s + failure.keptAt;
+    else if (failure.lost)
+        note = u"保存できなかったメモの内容はどこにも残せませんでした。"_s;
     ShowErrorReport(failure.error, note);
 }
 

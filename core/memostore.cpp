@@ -8,6 +8,7 @@
 #include "memodocument.h"
 #include "memofile.h"
 #include "memogenerations.h"
+#include "memojournal.h"
 #include "noticegate.h"
 
 #include <QDateTime>
@@ -64,9 +65,14 @@ TMemoStore::TMemoStore(TMemoSnapshot &snapshot, std::unique_ptr<TMemoDocument> d
     : QObject(parent), m_snapshot(snapshot), m_document(std::move(document)),
       m_files(std::move(files)),
       m_writer(new TMemoWriter(m_files.memo, m_files.backup, share, this)),
-      m_notices(new TNoticeGate(NoticeQuietMs, NoticeGapMs, this))
+      m_notices(new TNoticeGate(NoticeQuietMs, NoticeGapMs, this)),
+      m_journal(new TMemoJournal(TMemoJournal::PathFor(m_files.generations), this))
 {
-    m_document->OnEdited = [this] { m_edited = true; };
+    m_document->OnEdited = [this] {
+        m_edited = true;
+        m_journal->Edited();
+    };
+    m_journal->OnDue = [this] { JournalDue(); };
     m_writer->OnDone = [this](const MemoWriteOutcome &outcome) { Landed(outcome); };
     m_notices->OnNotice = [this](int changes, bool conflicted) {
         if (OnChangesMerged)
@@ -97,6 +103,7 @@ void TMemoStore::Load()
     m_lastReadIsSnapshot = true;
     m_edited = false;
     m_loaded = true;
+    TakeJournal();
 }
 
 const std::optional<QString> &TMemoStore::Shared() const
@@ -331,15 +338,16 @@ void TMemoStore::KeepIfIdle()
 
 void TMemoStore::RequestSave()
 {
-    if (m_holding || m_document->IsReadingOut())
+    if (m_holding)
         return;
     // Every edit since the snapshot's text was undone: the text is the snapshot's, and goes
     // the way of one read out, without the read-out.
-    if (m_lastReadIsSnapshot && m_document->IsAsLastRead()) {
+    if (!m_document->IsReadingOut() && m_lastReadIsSnapshot && m_document->IsAsLastRead()) {
         Submit(m_snapshot.Text());
         return;
     }
-    m_document->ReadOut([this](const QString &editorText) { Submit(editorText); });
+    m_saveWanted = true;
+    ReadOut();
 }
 
 void TMemoStore::Submit(const QString &editorText)
@@ -398,6 +406,8 @@ void TMemoStore::Landed(const MemoWriteOutcome &outcome)
             OnSaveFailed(EPlatformError(outcome.message, outcome.reason));
             m_holding = false;
         }
+        if (std::exchange(m_journalHeld, false))
+            JournalDue();
         return;
     }
     // At an end the end's save takes it from here.
@@ -414,6 +424,7 @@ void TMemoStore::Landed(const MemoWriteOutcome &outcome)
     } else if (!m_edited) {
         KeepIfIdle();
     }
+    JournalAfterLanding();
 }
 
 std::optional<TMemoStore::EndFailure> TMemoStore::SaveAtEnd(bool last)
@@ -425,6 +436,8 @@ std::optional<TMemoStore::EndFailure> TMemoStore::SaveAtEnd(bool last)
     // The autosave's save lands first, so that the files on disk follow the texts in order;
     // its failure goes unreported, as the save below tries the same file again and says so.
     m_document->CancelReadOut();
+    m_saveWanted = m_journalWanted = false;
+    m_journal->Cancel();
     m_holding = true;
     m_writer->Wait();
     // The saves below read the editor whole; the next tick reads it out again.
@@ -470,18 +483,32 @@ std::optional<TMemoStore::EndFailure> TMemoStore::SaveAtEnd(bool last)
             continue;
         }
         // What memo.txt does not hold is kept where this machine keeps the memo's older
-        // versions, and the report says where.
+        // versions, where that cannot be written either in a file of the user's own
+        // elsewhere, and the report says where.
         m_edited = true;
         QString keptAt;
-        if (outcome.text != m_snapshot.Text() && !outcome.written.bytes.isNull()
-            && !m_files.generations.isEmpty())
-            keptAt = MemoGenerations::KeepUnsaved(m_files.generations, outcome.written.bytes,
-                                                  QDateTime::currentDateTimeUtc());
-        failure = EndFailure{EPlatformError(outcome.message, outcome.reason), keptAt};
+        bool lost = false;
+        if (outcome.text != m_snapshot.Text()) {
+            if (!outcome.written.bytes.isNull() && !m_files.generations.isEmpty())
+                keptAt = MemoGenerations::KeepUnsaved(m_files.generations, outcome.written.bytes,
+                                                      QDateTime::currentDateTimeUtc());
+            if (!outcome.written.bytes.isNull() && keptAt.isEmpty())
+                keptAt = LastResort::Keep(outcome.written.bytes, m_files.lastResort);
+            lost = keptAt.isEmpty();
+        }
+        failure = EndFailure{EPlatformError(outcome.message, outcome.reason), keptAt, lost};
         if (!last && outcome.written.stamp.exists)
             TakeBase(outcome.written);
         break;
     }
+    // The journal goes once memo.txt holds the text; after a failure it keeps the text for
+    // the next start.
+    if (failure)
+        m_journal->Write(m_document->EditorText(), m_snapshot.Text(), m_snapshot.Base().stamp);
+    else if (!m_edited)
+        m_journal->Remove();
+    m_journal->Wait();
+    m_journalHeld = false;
     m_merged = false;
     m_holding = false;
     return failure;

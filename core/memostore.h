@@ -1,6 +1,7 @@
 #pragma once
 
 #include "filecopy.h"
+#include "lastresort.h"
 #include "memobase.h"
 #include "memohistory.h"
 #include "memosnapshot.h"
@@ -10,6 +11,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -17,14 +19,16 @@
 #include <vector>
 
 class TMemoDocument;
+class TMemoJournal;
 class TNoticeGate;
 
 // The keeper of the memo's text on disk: it alone knows what memo.txt holds. It loads it,
 // decides when the editor's text is saved and hands the saves to its saving thread, takes in
 // what other programs put there (another machine's text through a sync engine, their conflict
 // copies) by merging it three ways against the last text both sides shared, and keeps the
-// older generations. Every write of memo.txt goes through it: the autosave's, the end's, the
-// session's end and the window system's going away. The editor is reached through
+// older generations, and journals the unsaved text against a crash (TMemoJournal,
+// memostore_journal.cpp). Every write of memo.txt goes through it: the autosave's, the end's,
+// the session's end and the window system's going away. The editor is reached through
 // TMemoDocument, the snapshot LastSavedText is its to take.
 class TMemoStore : public QObject
 {
@@ -35,6 +39,8 @@ public:
         QString backup;      // backup.txt
         QString folder;      // the memo folder, where sync engines leave their conflict copies
         QString generations; // where older generations are kept; none: not kept
+        // Where a text that neither the memo folder nor `generations` took at an end goes.
+        QStringList lastResort = LastResort::Folders();
     };
 
     TMemoStore(TMemoSnapshot &snapshot, std::unique_ptr<TMemoDocument> document, Files files,
@@ -42,7 +48,9 @@ public:
     ~TMemoStore() override;
 
     // Loads memo.txt into the editor if there is one, else keeps the editor's text, and takes
-    // the snapshot. Throws EPlatformError as MemoFile::load does; nothing is ever written then.
+    // the snapshot; then takes in, as one edit, what the crash journal kept over that very
+    // memo.txt (OnJournalTaken tells of it). Throws EPlatformError as MemoFile::load does;
+    // nothing is ever written then.
     void Load();
     bool IsLoaded() const { return m_loaded; }
 
@@ -54,11 +62,12 @@ public:
     void FolderChanged();
 
     // A save that could not be made at an end: the error, and where the text was kept instead
-    // (empty when it could not be kept either, or memo.txt holds it already).
+    // (empty when memo.txt holds it already, or when it could not be kept anywhere: `lost`).
     struct EndFailure
     {
         EPlatformError error;
         QString keptAt;
+        bool lost = false;
     };
     // The save at an end (the program's, the session's, the window system's): waits for the
     // save in flight, takes in what another program left in memo.txt, and saves the editor's
@@ -79,6 +88,8 @@ public:
     // Changes from elsewhere were merged with the user's own, `changes` of them since the last
     // call, a burst at a time; `conflicted`: lines both changed are in a marked block.
     std::function<void(int changes, bool conflicted)> OnChangesMerged;
+    // The start took in the text the crash journal kept: the caller tells the user.
+    std::function<void()> OnJournalTaken;
 
 private:
     enum class Source { MemoFile, Displaced, Copy };
@@ -95,6 +106,12 @@ private:
     void NoteShared(const MemoBase &theirs);
     QString SharedFile() const;
     void RequestSave();
+    // The editor's text is read out once for a save and for the journal alike.
+    void ReadOut();
+    void JournalDue();
+    void Journal(const QString &editorText);
+    void JournalAfterLanding();
+    void TakeJournal();
     void Submit(const QString &editorText);
     void StartJob(MemoWriteJob job);
     // Retires the copies memo.txt holds and notes the shared text, when no save is to come.
@@ -110,6 +127,7 @@ private:
     const Files m_files;
     TMemoWriter *m_writer;
     TNoticeGate *m_notices;
+    TMemoJournal *m_journal;
     TMemoHistory m_history;
     TRecentLines m_recent;
     // The last text another machine gave this one (their memo.txt, a file a save displaced),
@@ -139,6 +157,12 @@ private:
     // The text a tick read out while a save was in flight: saved once that one lands, unless
     // what it lands with is merged into the editor first (then the editor is read anew).
     std::optional<QString> m_pending;
+    // What the running read-out is for.
+    bool m_saveWanted = false;
+    bool m_journalWanted = false;
+    // The journal names the memo.txt it was written over: while a save is on its way, its
+    // write waits for it to land.
+    bool m_journalHeld = false;
 
     // Jobs handed on so far, the one in flight the last: a conflict copy merged before a save
     // was handed on is in memo.txt once that save has landed.

@@ -8,6 +8,7 @@
 #include "memogenerations.h"
 #include "memostore.h"
 
+#include "../support/plaindocument.h"
 #include "../support/scratchfiles.h"
 
 #include <QDir>
@@ -22,47 +23,6 @@ using ScratchFiles::readBytes;
 using ScratchFiles::writeBytes;
 
 namespace {
-
-// An editor that holds a plain string, read out at once.
-class PlainDocument : public TMemoDocument
-{
-public:
-    QString EditorText() const override { return text; }
-    void Load(const QString &loaded) override
-    {
-        Set(loaded);
-        lastRead = text;
-    }
-    void ReadOut(std::function<void(const QString &)> done) override
-    {
-        ++readOuts;
-        lastRead = text;
-        done(text);
-    }
-    // As an editor's undo history tells it: every edit since the last read was undone.
-    bool IsAsLastRead() const override { return lastRead && text == *lastRead; }
-    void FinishReadOut() override {}
-    void CancelReadOut() override {}
-    bool IsReadingOut() const override { return false; }
-    void Replace(const QString &from, const QString &to) override
-    {
-        QCOMPARE(from, text);
-        Set(to);
-    }
-    // The user types at the end.
-    void Type(const QString &typed) { Set(text + typed); }
-
-    void Set(const QString &to)
-    {
-        text = to;
-        if (OnEdited)
-            OnEdited();
-    }
-
-    QString text;
-    std::optional<QString> lastRead;
-    int readOuts = 0;
-};
 
 // A file that another program (a sync engine) renames in at the backup copy, that is after the
 // save's look at memo.txt and before its replacement.
