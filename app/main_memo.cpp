@@ -37,9 +37,15 @@ QString BackupPath()
 
 void TMainForm::LoadMemo()
 {
-    m_store = new TMemoStore(
-        LastSavedText, std::make_unique<TEditorDocument>(Memo),
-        {MemoPath(), BackupPath(), HomeDir, MemoGenerations::Dir(HomeDir)}, HardLinkOver, this);
+    const QString stateDir = MemoGenerations::Dir(HomeDir);
+    // Without a home there is nowhere of this machine's own to keep them: nothing is written
+    // outside the memo's folder, and the user hears why once.
+    if (stateDir.isEmpty())
+        std::fputs("velmora: no home folder (HOME, XDG_STATE_HOME): older versions and the crash "
+                   "journal are off\n",
+                   stderr);
+    m_store = new TMemoStore(LastSavedText, std::make_unique<TEditorDocument>(Memo),
+                             {MemoPath(), BackupPath(), HomeDir, stateDir}, HardLinkOver, this);
     m_store->OnSaveFailed = [](const EPlatformError &error) { ShowErrorReport(error); };
     m_store->OnChangesMerged = [this](int changes, bool conflicted) {
         TellChangesMerged(changes, conflicted);
