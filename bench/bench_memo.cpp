@@ -400,9 +400,9 @@ void benchLongParagraph()
          {std::pair("Left, Right at an edge", Qt::KeyboardModifiers()),
           std::pair("Ctrl+Left, Ctrl+Right", Qt::KeyboardModifiers(Qt::ControlModifier))}) {
         placeAt(&screenful, 4000);
-        const double floorMoves = medianMs(21, [&] { movePair(&screenful, modifiers); });
+        const Times floorMoves = timeRuns(21, [&] { movePair(&screenful, modifiers); });
         placeAt(form.Memo, edges.back() + 1);
-        const double moves = medianMs(21, [&] { movePair(form.Memo, modifiers); });
+        const Times moves = timeRuns(21, [&] { movePair(form.Memo, modifiers); });
         printRow(name, moves, "the same, one screenful", floorMoves, "(goal <= 2x)");
     }
 
@@ -418,7 +418,7 @@ void benchLongParagraph()
         qFatal("the whole paragraph's editor was not shown");
     whole.moveCursor(QTextCursor::End);
     whole.viewport()->repaint();
-    printRow("keystroke, held whole", medianMs(3, [&] { typeKey(&whole); }),
+    printRow("keystroke, held whole", timeRuns(7, [&] { typeKey(&whole); }),
              "keystroke, one screenful", screenfulKey);
     std::fflush(stdout);
 }
