@@ -19,6 +19,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextCursor>
@@ -107,6 +108,17 @@ void writeSyncRename(const QString &path, const QByteArray &bytes)
         || ::fsync(fd) != 0 || ::close(fd) != 0
         || ::rename(temporary.constData(), target.constData()) != 0)
         qFatal("the floor write failed");
+}
+
+// The same, and the folder synced after the rename, without which a power cut can take the new
+// name back: the least a save costs that survives one.
+void writeSyncRenameSyncFolder(const QString &path, const QByteArray &bytes)
+{
+    writeSyncRename(path, bytes);
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0 || ::close(fd) != 0)
+        qFatal("the floor's folder sync failed");
 }
 
 // One tick of the memo's timer, delivered as the event loop delivers it.
@@ -237,6 +249,8 @@ void benchSize(qsizetype size)
         form->WaitForSaves();
     }, changeText);
     printRow("tick, change, landed", landed, "write+fsync+rename", writeFloor, "(goal <= 1.5x)");
+    const Times durableFloor = timeRuns(Runs, [&] { writeSyncRenameSyncFolder(floorPath, memo); });
+    printRow("- landed, beside a save", landed, "the same, folder synced too", durableFloor);
     // Where the changed tick's time goes: the same steps, one by one, on the same text; the
     // first two on the GUI thread, the others on the saving thread.
     form->WaitForSaves();
