@@ -106,12 +106,6 @@ bool TEditorDocument::IsReadingOut() const
     return m_readout->IsRunning();
 }
 
-bool TEditorDocument::CaretAtEnd() const
-{
-    const QTextCursor caret = m_memo->textCursor();
-    return !caret.hasSelection() && caret.atEnd();
-}
-
 void TEditorDocument::Replace(const QString &from, const QString &merged)
 {
     QTextDocument *document = m_memo->document();

@@ -28,7 +28,6 @@ public:
     void CancelReadOut() override;
     bool IsReadingOut() const override;
     bool IsAsLastRead() const override;
-    bool CaretAtEnd() const override;
     void Replace(const QString &from, const QString &to) override;
 
 private:

@@ -33,10 +33,6 @@ public:
     // undone. Costs nothing to ask; false when it cannot tell.
     virtual bool IsAsLastRead() const { return false; }
 
-    // Whether the caret stands at the very end of the text, with nothing selected: where the
-    // user types on at the end.
-    virtual bool CaretAtEnd() const { return false; }
-
     // Makes the editor, which holds the memo text `from`, hold `to` as one edit that undo
     // takes back, replacing only the lines that differ: the caret, the selection and the view
     // stay in the lines the user has before them.

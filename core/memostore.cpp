@@ -26,18 +26,6 @@ Q_LOGGING_CATEGORY(lcStore, "velmora.store", QtWarningMsg)
 
 namespace {
 
-// Whether `merged` ends without a break on a line that `mine`, which ends with one, does not
-// hold: a line another machine was still typing.
-bool EndsOnALineOfTheirsOnly(const QString &merged, const QString &mine)
-{
-    if (merged.isEmpty() || merged.endsWith(u'\n') || !mine.endsWith(u'\n'))
-        return false;
-    const qsizetype start = merged.lastIndexOf(u'\n') + 1;
-    const QStringView last = QStringView(merged).sliced(start);
-    const QString asLine = last.toString() + u'\n';
-    return !mine.startsWith(asLine) && !mine.contains(u'\n' + asLine);
-}
-
 // A text in a log line: its lines, joined by '|', up to the last 200.
 QString Brief(const QString &text)
 {
@@ -269,12 +257,6 @@ void TMemoStore::MergeIn(const MemoBase &theirs, Source source, bool useGenerati
     if (source != Source::Copy && merged.text == mine && m_history.Contains(theirs.text)
         && LineDiff::SameLines(mine, theirs.text))
         merged.text = std::min(mine, theirs.text);
-    // The other machine's line still being typed there (no break after it) ends the text,
-    // and here the user's caret stands at the end after a break of their own: their next keys
-    // would go on in the other machine's word. It gets its break here; that machine's next
-    // save finishes the line.
-    if (EndsOnALineOfTheirsOnly(merged.text, mine) && m_document->CaretAtEnd())
-        merged.text += u'\n';
     qCDebug(lcStore).noquote() << "merge" << int(source) << "theirs" << Brief(theirs.text)
                                << "mine" << Brief(mine) << "ancestor" << Brief(ancestor)
                                << "merged" << Brief(merged.text);

@@ -53,7 +53,6 @@ private slots:
     void editedWindowMergesAndSaves_data();
     void editedWindowMergesAndSaves();
     void typingGoesOnInTheUsersOwnLine();
-    void theirLineBeingTypedEndsBeforeTheUsersNext();
     void exitWithoutEditLeavesTheirText();
     void conflictCopiesMergedAndRemoved();
     void longLinesMergeExactly();
@@ -146,34 +145,6 @@ void TestMemoSync::typingGoesOnInTheUsersOwnLine()
     QCOMPARE(memo->toPlainText(), u"s\nbw4\naw3\naw4\n"_s);
     QCOMPARE(memo->textCursor().blockNumber(), 4);
     QCOMPARE(readBytes(memoPath()), QByteArray("s\r\nbw4\r\naw3\r\naw4\r\n"));
-}
-
-// This machine saved a12 and the user went on to the next line; another machine, with a12
-// too, saved while typing "b13" ("b" so far). The user's next keys start a line of their own,
-// never glued to the other machine's word ("ba13").
-void TestMemoSync::theirLineBeingTypedEndsBeforeTheUsersNext()
-{
-    createForm({.memo = "s\r\n"});
-    QPlainTextEdit *memo = m_form->Memo;
-    memo->moveCursor(QTextCursor::End);
-    QTest::keyClicks(memo, u"a12"_s);
-    QTest::keyClick(memo, Qt::Key_Return);
-    QVERIFY(tick(*m_form));
-    QCOMPARE(readBytes(memoPath()), QByteArray("s\r\na12\r\n"));
-
-    replaceByRename(memoPath(), "s\r\na12\r\nb");
-    QVERIFY(tick(*m_form));
-    QCOMPARE(memo->toPlainText(), u"s\na12\nb\n"_s);
-    QTest::keyClicks(memo, u"a13"_s);
-    QTest::keyClick(memo, Qt::Key_Return);
-    QVERIFY(tick(*m_form));
-    QCOMPARE(readBytes(memoPath()), QByteArray("s\r\na12\r\nb\r\na13\r\n"));
-
-    // With the caret elsewhere, their text is taken as they wrote it.
-    replaceByRename(memoPath(), "s\r\na12\r\nb\r\na13\r\nb1");
-    memo->moveCursor(QTextCursor::Start);
-    QVERIFY(tick(*m_form));
-    QCOMPARE(memo->toPlainText(), u"s\na12\nb\na13\nb1"_s);
 }
 
 void TestMemoSync::exitWithoutEditLeavesTheirText()
