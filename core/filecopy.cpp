@@ -21,7 +21,7 @@ bool copyBytes(const QString &existingFileName, const QString &newFileName)
 } // namespace
 
 bool CopyFileA(const QString &existingFileName, const QString &newFileName, bool failIfExists,
-               ShareFileData share)
+               ShareFileData share, NameSync sync)
 {
     const QFileInfo target(newFileName);
     if (failIfExists && target.exists())
@@ -38,6 +38,9 @@ bool CopyFileA(const QString &existingFileName, const QString &newFileName, bool
     // link and gets the bytes in its target file (FileWrite), as every other write does.
     // File systems without hard links (a FAT stick) take a real copy.
     const bool shareable = share && !target.isSymLink();
-    return (shareable && share(existingFileName, newFileName))
-           || copyBytes(existingFileName, newFileName);
+    const auto shared = [&] {
+        return share(existingFileName, newFileName)
+               && (sync == NameSync::WithTheSave || FileWrite::syncFolder(newFileName).ok());
+    };
+    return (shareable && shared()) || copyBytes(existingFileName, newFileName);
 }

@@ -128,16 +128,30 @@ Content fromBytes(QByteArrayView raw)
 
 QString fromEditorText(QString raw)
 {
-    const auto isBreak = [](QChar c) {
-        return c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
-    };
+    // U+2028 and U+2029 are the two characters that differ from 0x2028 in the last bit only.
+    const auto isBreak = [](char16_t c) { return (c & 0xfffe) == 0x2028; };
+    const char16_t *const begin = reinterpret_cast<const char16_t *>(raw.constData());
+    const qsizetype size = raw.size();
+    // Looked for a block at a time with no early way out of the block, which the compiler
+    // does many characters at once: a memo's text has no such break, and is read through at
+    // the speed of memory.
+    constexpr qsizetype Block = 256;
+    qsizetype first = 0;
+    for (; first + Block <= size; first += Block) {
+        bool found = false;
+        for (qsizetype i = 0; i < Block; ++i)
+            found |= isBreak(begin[first + i]);
+        if (found)
+            break;
+    }
+    while (first < size && !isBreak(begin[first]))
+        ++first;
     // A text with no such break (a memo's text already) is handed back as it is, not copied.
-    const qsizetype first = std::find_if(raw.cbegin(), raw.cend(), isBreak) - raw.cbegin();
-    if (first == raw.size())
+    if (first == size)
         return raw;
     QChar *data = raw.data();
-    for (qsizetype i = first; i < raw.size(); ++i) {
-        if (isBreak(data[i]))
+    for (qsizetype i = first; i < size; ++i) {
+        if (isBreak(data[i].unicode()))
             data[i] = u'\n';
     }
     return raw;
@@ -171,30 +185,46 @@ struct LineStart
     qsizetype offset = 0;
 };
 
-// The starts of the lines that hold the characters at `first` and `second` of `text` (the
-// text `bytes` read as), found by their breaks: an LF byte is never part of a double-byte
-// character. Every line is looked at: false where text and bytes turn out to have different
-// numbers of lines.
-bool FindLineStarts(QStringView text, QByteArrayView bytes, qsizetype first, qsizetype second,
-                    LineStart &firstLine, LineStart &secondLine)
+// The start of the line that holds the character at `index` of `text` (the text `bytes` read
+// as), in each, found by their breaks from whichever end of the text is nearer: an LF byte is
+// never part of a double-byte character. False where text and bytes turn out to have
+// different numbers of lines on the way.
+bool FindLineStart(QStringView text, QByteArrayView bytes, qsizetype index, LineStart &found)
 {
     const char *const begin = bytes.data();
-    const char *const end = begin + bytes.size();
-    LineStart line;
+    if (index <= text.size() / 2) {
+        LineStart line;
+        for (;;) {
+            const qsizetype textBreak = text.indexOf(u'\n', line.index);
+            const char *const byteBreak = static_cast<const char *>(
+                std::memchr(begin + line.offset, '\n', bytes.size() - line.offset));
+            if ((textBreak < 0) != (byteBreak == nullptr))
+                return false;
+            if (textBreak < 0 || index <= textBreak) {
+                found = line;
+                return true;
+            }
+            line = {textBreak + 1, byteBreak + 1 - begin};
+        }
+    }
+    qsizetype textEnd = text.size();
+    qsizetype byteEnd = bytes.size();
     for (;;) {
-        const qsizetype textBreak = text.indexOf(u'\n', line.index);
-        const char *const byteBreak = static_cast<const char *>(
-            std::memchr(begin + line.offset, '\n', end - (begin + line.offset)));
+        const qsizetype textBreak = textEnd > 0 ? text.lastIndexOf(u'\n', textEnd - 1) : -1;
+        const char *const byteBreak =
+            static_cast<const char *>(::memrchr(begin, '\n', size_t(byteEnd)));
         if ((textBreak < 0) != (byteBreak == nullptr))
             return false;
-        const qsizetype lineEnd = textBreak < 0 ? text.size() : textBreak;
-        if (line.index <= first && first <= lineEnd)
-            firstLine = line;
-        if (line.index <= second && second <= lineEnd)
-            secondLine = line;
-        if (textBreak < 0)
+        if (textBreak < 0) {
+            found = {};
             return true;
-        line = {textBreak + 1, byteBreak + 1 - begin};
+        }
+        if (textBreak < index) {
+            found = {textBreak + 1, byteBreak + 1 - begin};
+            return true;
+        }
+        textEnd = textBreak;
+        byteEnd = byteBreak - begin;
     }
 }
 
@@ -259,7 +289,8 @@ bool KeepUnchangedBytes(QStringView text, const QString &oldText, QByteArrayView
         return false;
     const qsizetype oldEnd = oldText.size() - suffix;
     LineStart headLine, tailLine;
-    if (!FindLineStarts(oldText, oldBytes, prefix, oldEnd, headLine, tailLine))
+    if (!FindLineStart(oldText, oldBytes, prefix, headLine)
+        || !FindLineStart(oldText, oldBytes, oldEnd, tailLine))
         return false;
     const qsizetype head = Cp932Offset(oldText, oldBytes, headLine, prefix);
     const qsizetype tail = Cp932Offset(oldText, oldBytes, tailLine, oldEnd);

@@ -152,6 +152,16 @@ QByteArray Encode(const QString &text, const MemoBase &old)
     return *buffer;
 }
 
+// The backup's new name reaches the disk with the save's own sync of the folder, where both
+// are in one folder (memo.txt may be a link to a file elsewhere, whose folder the save syncs).
+NameSync BackupNameSync(const QString &memoPath, const QString &backupPath)
+{
+    const QString backupFolder = QFileInfo(QFileInfo(backupPath).absolutePath()).canonicalFilePath();
+    return !backupFolder.isEmpty() && backupFolder == QFileInfo(memoPath).canonicalPath()
+               ? NameSync::WithTheSave
+               : NameSync::Now;
+}
+
 MemoWriteOutcome Write(const MemoWriteJob &job, const QString &memoPath,
                        const QString &backupPath, ShareFileData share)
 {
@@ -192,7 +202,7 @@ MemoWriteOutcome Write(const MemoWriteJob &job, const QString &memoPath,
         if (expected.synced && expected.stamp.exists && !job.generationsDir.isEmpty())
             MemoGenerations::Keep(job.generationsDir, expected.bytes, now);
         if (expected.synced)
-            CopyFileA(memoPath, backupPath, false, share);
+            CopyFileA(memoPath, backupPath, false, share, BackupNameSync(memoPath, backupPath));
         const MemoFile::Replaced replaced =
             MemoFile::saveExchanging(memoPath, outcome.written.bytes, &outcome.written.stamp);
         outcome.kind = Kind::Saved;

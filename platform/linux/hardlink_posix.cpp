@@ -24,7 +24,5 @@ bool HardLinkOver(const QString &existingFileName, const QString &newFileName)
     // When the target already is another name of the source (the copy before a save that
     // then failed), rename() succeeds without doing anything and the temporary name stays.
     ::unlink(temporary.constData());
-    // The new name is the backup only once its folder is on the disk; a sync the disk
-    // refuses fails the copy, as a failed write of the bytes would.
-    return renamed && FileWrite::syncFolder(newFileName).ok();
+    return renamed;
 }
