@@ -5,6 +5,7 @@
 #include "memoedit.h"
 #include "memofile.h"
 #include "memopieces.h"
+#include "changedspan.h"
 #include "textreadout.h"
 
 #include <QPlainTextEdit>
@@ -23,6 +24,28 @@ qsizetype MemoOffset(const std::vector<int> &softBreaks, int position)
     return position - (before - softBreaks.begin());
 }
 
+// The document's raw text from `from` to `to` (paragraphs separated by U+2029, as toRawText
+// gives it), read by paragraph.
+QString RawRange(const QTextDocument *document, int from, int to)
+{
+    QString raw;
+    raw.reserve(to - from);
+    for (QTextBlock block = document->findBlock(from); block.isValid() && block.position() < to;
+         block = block.next()) {
+        const int start = block.position();
+        const QString text = block.text();
+        const int first = std::max(from, start) - start;
+        const int last = std::min<qsizetype>(to - start, text.size());
+        if (last > first)
+            raw += QStringView(text).sliced(first, last - first);
+        // The separator after the paragraph, if it is in the range.
+        const int separator = start + int(text.size());
+        if (separator >= from && separator < to)
+            raw += QChar::ParagraphSeparator;
+    }
+    return raw;
+}
+
 } // namespace
 
 // Read raw: toPlainText() would also turn a no-break space into a plain space, and so change
@@ -39,33 +62,44 @@ TEditorDocument::TEditorDocument(QPlainTextEdit *memo, qsizetype readAtOnceChars
       m_readout(new TextReadout(
           memo->document(),
           [this](QString raw) {
-              MarkRead();
               // The document's text as it stands now: its pieces' separators are where
               // they are now.
               MemoPieces::DropSoftBreaks(raw, m_memo->document());
+              // In place: the read-out's text is this one's alone.
+              raw = MemoFile::fromEditorText(std::move(raw));
+              MarkRead(raw);
               if (m_done)
                   m_done(raw);
           },
-          this, readAtOnceChars, readStepChars))
+          this, readAtOnceChars, readStepChars)),
+      m_spliceChars(readStepChars)
 {
-    connect(memo->document(), &QTextDocument::contentsChange, this, [this] {
-        if (OnEdited)
-            OnEdited();
-    });
+    QTextDocument *document = memo->document();
+    connect(document, &QTextDocument::contentsChange, this,
+            [this, document](int position, int, int added) {
+                m_changed.Note(position, added, document->characterCount() - 1);
+                if (OnEdited)
+                    OnEdited();
+            });
 }
 
 QString TEditorDocument::EditorText() const
 {
-    return MemoPieces::RawText(m_memo->document());
+    // No edit since the last read: that text is the editor's.
+    if (!m_lastRead.isNull() && m_changed.IsClean())
+        return m_lastRead;
+    return MemoFile::fromEditorText(MemoPieces::RawText(m_memo->document()));
 }
 
 void TEditorDocument::Load(const QString &text)
 {
     SetMemoText(m_memo, text);
-    MarkRead();
+    // The text as the editor took it (a character it refuses is left out).
+    m_lastRead = QString();
+    MarkRead(MemoFile::fromEditorText(MemoPieces::RawText(m_memo->document())));
 }
 
-void TEditorDocument::MarkRead()
+void TEditorDocument::MarkRead(const QString &text)
 {
     QTextDocument *document = m_memo->document();
     // Undoing back to this point makes the document unmodified again; an edit after it is
@@ -73,6 +107,30 @@ void TEditorDocument::MarkRead()
     document->setModified(false);
     m_readCharacters = document->characterCount();
     m_readBlocks = document->blockCount();
+    // The text read before is kept to be written over by a later read-out.
+    m_spare = std::exchange(m_lastRead, text);
+    m_changed.Reset(document->characterCount() - 1);
+}
+
+bool TEditorDocument::Splice()
+{
+    const QTextDocument *document = m_memo->document();
+    // A long line's pieces put separators of their own in the document (memopieces.h), and
+    // a large change is read in steps, so as not to hold up a key.
+    if (m_lastRead.isNull() || m_readout->IsRunning() || MemoPieces::HasPieces(document)
+        || m_changed.ChangedLength() > m_spliceChars
+        || m_lastRead.size() != m_changed.ReadLength())
+        return false;
+    const int from = int(m_changed.From());
+    const QString changed =
+        MemoFile::fromEditorText(RawRange(document, from, from + int(m_changed.ChangedLength())));
+    QString text = std::move(m_spare);
+    if (!::Splice(m_lastRead, m_changed, changed, text))
+        return false;
+    MarkRead(text);
+    if (m_done)
+        m_done(text);
+    return true;
 }
 
 bool TEditorDocument::IsAsLastRead() const
@@ -88,7 +146,11 @@ bool TEditorDocument::IsAsLastRead() const
 void TEditorDocument::ReadOut(std::function<void(const QString &)> done)
 {
     m_done = std::move(done);
-    m_readout->Start();
+    // Only what changed since the last read-out is read from the document, the rest taken
+    // from the text read then: a key in a memo of a hundred megabytes costs a copy of the
+    // text, not a walk of the document's millions of fragments.
+    if (!Splice())
+        m_readout->Start();
 }
 
 void TEditorDocument::FinishReadOut()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "changedspan.h"
 #include "memodocument.h"
 #include "textreadout.h"
 
@@ -31,13 +32,22 @@ public:
     void Replace(const QString &from, const QString &to) override;
 
 private:
-    // The editor's text now is the last one read: the undo history's point of no change
-    // (QTextDocument::isModified) is set there, and the document's size noted.
-    void MarkRead();
+    // The editor's text now is `text`, the last one read: the undo history's point of no
+    // change (QTextDocument::isModified) is set there, and the document's size noted.
+    void MarkRead(const QString &text);
+    // Reads out what changed since the last read-out into the text read then, and hands it
+    // on; false where that cannot be done, and the document is to be read whole.
+    bool Splice();
 
     QPlainTextEdit *m_memo;
     TextReadout *m_readout;
     std::function<void(const QString &)> m_done;
     int m_readCharacters = -1;
     int m_readBlocks = -1;
+    // The memo's text as last read (loaded, or read out), and what changed in the document
+    // since; the text read before it, whose buffer the next splice writes again.
+    QString m_lastRead;
+    TChangedSpan m_changed;
+    QString m_spare;
+    const qsizetype m_spliceChars;
 };

@@ -9,7 +9,12 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -17,6 +22,38 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// U+2028 and U+2029, the editor's two line breaks, are the characters that differ from
+// 0x2028 in the last bit only.
+bool IsEditorBreak(char16_t c)
+{
+    return (c & 0xfffe) == 0x2028;
+}
+
+// Where the first of them is in `text`, or its size: a memo's text has none, and is read
+// through sixteen characters at a time, at the speed of memory.
+qsizetype FirstEditorBreak(QStringView text)
+{
+    const char16_t *const data = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype at = 0;
+#ifdef __SSE2__
+    const __m128i mask = _mm_set1_epi16(short(0xfffe));
+    const __m128i breaks = _mm_set1_epi16(0x2028);
+    const auto isBreak = [&](qsizetype from) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + from));
+        return _mm_cmpeq_epi16(_mm_and_si128(chars, mask), breaks);
+    };
+    for (; at + 16 <= size; at += 16) {
+        if (_mm_movemask_epi8(_mm_or_si128(isBreak(at), isBreak(at + 8))) != 0)
+            break;
+    }
+#endif
+    while (at < size && !IsEditorBreak(data[at]))
+        ++at;
+    return at;
+}
+
 
 // The number of line breaks that are not CR LF already; each grows by one byte.
 qsizetype countLoneBreaks(QByteArrayView raw)
@@ -128,30 +165,13 @@ Content fromBytes(QByteArrayView raw)
 
 QString fromEditorText(QString raw)
 {
-    // U+2028 and U+2029 are the two characters that differ from 0x2028 in the last bit only.
-    const auto isBreak = [](char16_t c) { return (c & 0xfffe) == 0x2028; };
-    const char16_t *const begin = reinterpret_cast<const char16_t *>(raw.constData());
-    const qsizetype size = raw.size();
-    // Looked for a block at a time with no early way out of the block, which the compiler
-    // does many characters at once: a memo's text has no such break, and is read through at
-    // the speed of memory.
-    constexpr qsizetype Block = 256;
-    qsizetype first = 0;
-    for (; first + Block <= size; first += Block) {
-        bool found = false;
-        for (qsizetype i = 0; i < Block; ++i)
-            found |= isBreak(begin[first + i]);
-        if (found)
-            break;
-    }
-    while (first < size && !isBreak(begin[first]))
-        ++first;
+    const qsizetype first = FirstEditorBreak(raw);
     // A text with no such break (a memo's text already) is handed back as it is, not copied.
-    if (first == size)
+    if (first == raw.size())
         return raw;
     QChar *data = raw.data();
-    for (qsizetype i = first; i < size; ++i) {
-        if (isBreak(data[i].unicode()))
+    for (qsizetype i = first; i < raw.size(); ++i) {
+        if (IsEditorBreak(data[i].unicode()))
             data[i] = u'\n';
     }
     return raw;

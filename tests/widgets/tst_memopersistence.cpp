@@ -304,14 +304,16 @@ void TestMemoPersistence::largeMemoIsReadOutBetweenKeys()
     writeBytes(memoPath(), memo);
     createForm();
     QTextCursor cursor(m_form->Memo->document());
-    cursor.insertText(u"A"_s);
+    // A change of more than a step's characters has the document read whole.
+    const QString pasted(TextReadout::StepChars + 1, u'x');
+    cursor.insertText(u"A"_s + pasted);
     // The first step is read at the tick; the rest waits for the event loop.
     QVERIFY(tick(*m_form, MemoForm::SaveLands::InItsOwnTime));
     cursor.setPosition(1);
     cursor.insertText(u"B"_s);
     keyClicksAtEnd(m_form->Memo, u"Z"_s);
 
-    const QByteArray expected = "AB" + memo + "Z";
+    const QByteArray expected = "AB" + pasted.toLatin1() + memo + "Z";
     QTRY_COMPARE(LastSavedText.Bytes().size(), expected.size());
     QCOMPARE(LastSavedText.Bytes(), expected);
     QCOMPARE(readBytes(memoPath()), expected);
