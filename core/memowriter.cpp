@@ -74,6 +74,10 @@ void TMemoWriter::Work()
             job = *std::exchange(m_job, std::nullopt);
         }
         MemoWriteOutcome outcome = WriteMemo(job, m_memoPath, m_backupPath, m_share);
+        std::shared_ptr<QFile> replacedBackup = std::move(outcome.replacedBackup);
+        // Its texts go before the outcome is handed over: the editor writes its next text into
+        // the buffer of one no longer shared.
+        job = MemoWriteJob();
         {
             std::lock_guard lock(m_mutex);
             m_outcome = std::move(outcome);
@@ -81,6 +85,8 @@ void TMemoWriter::Work()
         m_done.notify_all();
         // A job of RunNow's is taken by the waiting caller; this finds nothing then.
         QMetaObject::invokeMethod(this, &TMemoWriter::Deliver, Qt::QueuedConnection);
+        // Freed here, once the save has been handed over, not while it is waited for.
+        replacedBackup.reset();
     }
 }
 
@@ -201,8 +207,12 @@ MemoWriteOutcome Write(const MemoWriteJob &job, const QString &memoPath,
         // copied over the backup, which holds the one before already.
         if (expected.synced && expected.stamp.exists && !job.generationsDir.isEmpty())
             MemoGenerations::Keep(job.generationsDir, expected.bytes, now);
-        if (expected.synced)
+        if (expected.synced) {
+            outcome.replacedBackup = std::make_shared<QFile>(backupPath);
+            if (!outcome.replacedBackup->open(QIODevice::ReadOnly))
+                outcome.replacedBackup.reset();
             CopyFileA(memoPath, backupPath, false, share, BackupNameSync(memoPath, backupPath));
+        }
         const MemoFile::Replaced replaced =
             MemoFile::saveExchanging(memoPath, outcome.written.bytes, &outcome.written.stamp);
         outcome.kind = Kind::Saved;

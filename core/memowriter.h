@@ -4,11 +4,13 @@
 #include "memobase.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QObject>
 #include <QString>
 
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -80,6 +82,10 @@ struct MemoWriteOutcome
     std::optional<FileStamp> restamped;
     QString message; // why not, in the program's words
     QString reason;  // and in the system's
+    // The backup that the save's backup replaced, held open: its data is freed (some
+    // milliseconds for a large memo) when this goes, which the saving thread leaves until the
+    // outcome has been handed over.
+    std::shared_ptr<QFile> replacedBackup;
 };
 
 // The memo's saves, on a thread of their own, so that typing never waits for the disk. A job
