@@ -124,6 +124,11 @@ bool TEditorDocument::Splice()
     const int from = int(m_changed.From());
     const QString changed =
         MemoFile::fromEditorText(RawRange(document, from, from + int(m_changed.ChangedLength())));
+    const qsizetype size = m_changed.From() + changed.size() + m_changed.Tail();
+    if (!m_spare.isDetached() || m_spare.capacity() < size) {
+        if (QString prepared = m_prepared->Take(); prepared.capacity() >= size)
+            m_spare = std::move(prepared);
+    }
     QString text = std::move(m_spare);
     if (!::Splice(m_lastRead, m_changed, changed, text))
         return false;
@@ -131,6 +136,11 @@ bool TEditorDocument::Splice()
     if (m_done)
         m_done(text);
     return true;
+}
+
+std::function<void()> TEditorDocument::ReadOutPreparation(qsizetype chars) const
+{
+    return [prepared = m_prepared, chars] { prepared->Prepare(chars); };
 }
 
 bool TEditorDocument::IsAsLastRead() const

@@ -2,9 +2,12 @@
 
 #include "changedspan.h"
 #include "memodocument.h"
+#include "sparetext.h"
 #include "textreadout.h"
 
 #include <QObject>
+
+#include <memory>
 
 class QPlainTextEdit;
 
@@ -30,6 +33,7 @@ public:
     bool IsReadingOut() const override;
     bool IsAsLastRead() const override;
     void Replace(const QString &from, const QString &to) override;
+    std::function<void()> ReadOutPreparation(qsizetype chars) const override;
 
 private:
     // The editor's text now is `text`, the last one read: the undo history's point of no
@@ -49,5 +53,7 @@ private:
     QString m_lastRead;
     TChangedSpan m_changed;
     QString m_spare;
+    // A buffer the saving thread made ready, for when the one above is still kept elsewhere.
+    std::shared_ptr<TSpareText> m_prepared = std::make_shared<TSpareText>();
     const qsizetype m_spliceChars;
 };

@@ -1,5 +1,7 @@
 #include "changedspan.h"
 
+#include "sparetext.h"
+
 #include <cstring>
 
 bool Splice(const QString &base, const TChangedSpan &span, QStringView changed, QString &out)
@@ -12,8 +14,7 @@ bool Splice(const QString &base, const TChangedSpan &span, QStringView changed, 
     const qsizetype size = from + changed.size() + tail;
     if (!out.isDetached() || out.capacity() < size || out.constData() == base.constData()) {
         QString fresh;
-        // Room to grow by an eighth, as a memo being typed into does.
-        fresh.reserve(size + size / 8 + 4096);
+        fresh.reserve(TSpareText::RoomFor(size));
         out = std::move(fresh);
     }
     out.resize(size);

@@ -38,6 +38,14 @@ public:
     // stay in the lines the user has before them.
     virtual void Replace(const QString &from, const QString &to) = 0;
 
+    // Work that makes the next read-out of a text of about `chars` characters cheaper, to be
+    // done on another thread (the saving thread's, once a save has landed); none by default.
+    virtual std::function<void()> ReadOutPreparation(qsizetype chars) const
+    {
+        Q_UNUSED(chars);
+        return {};
+    }
+
     // Called at every edit of the editor's text, the keeper's own included.
     std::function<void()> OnEdited;
 };

@@ -17,6 +17,8 @@ public:
     bool Contains(const QString &text) const;
     qsizetype Size() const { return qsizetype(m_texts.size()); }
     const QString &Newest() const { return m_texts.back(); }
+    // Whether a text of `chars` characters is kept beside the next one of about its size.
+    bool KeepsTwoOf(qsizetype chars) const { return m_count >= 2 && 2 * chars <= m_budget; }
 
     // The text another machine edited to give `theirs`: of `older` (texts from before these,
     // oldest first: the last text another machine gave this one, the local generations) and

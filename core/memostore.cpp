@@ -300,6 +300,9 @@ QStringList TMemoStore::GenerationTexts() const
 MemoWriteJob TMemoStore::Job(const QString &editorText, bool atEnd)
 {
     MemoWriteJob job(editorText, m_snapshot.Base(), atEnd, m_files.generations);
+    // The editor's buffer of the text before this one is still the history's then.
+    if (!atEnd && m_history.KeepsTwoOf(editorText.size()))
+        job.afterDelivery = m_document->ReadOutPreparation(editorText.size());
     ++m_serial;
     for (const Copy &copy : m_copies) {
         if (copy.mergedBefore <= m_serial)

@@ -75,6 +75,7 @@ void TMemoWriter::Work()
         }
         MemoWriteOutcome outcome = WriteMemo(job, m_memoPath, m_backupPath, m_share);
         std::shared_ptr<QFile> replacedBackup = std::move(outcome.replacedBackup);
+        const std::function<void()> afterDelivery = std::move(job.afterDelivery);
         // Its texts go before the outcome is handed over: the editor writes its next text into
         // the buffer of one no longer shared.
         job = MemoWriteJob();
@@ -87,6 +88,8 @@ void TMemoWriter::Work()
         QMetaObject::invokeMethod(this, &TMemoWriter::Deliver, Qt::QueuedConnection);
         // Freed here, once the save has been handed over, not while it is waited for.
         replacedBackup.reset();
+        if (afterDelivery)
+            afterDelivery();
     }
 }
 

@@ -49,6 +49,8 @@ struct MemoWriteJob
     bool keepingOnly = false;
     // Conflict copies to retire once the text is on the disk.
     std::vector<RetiredCopy> retire;
+    // Run on the saving thread once the outcome has been handed over (ReadOutPreparation).
+    std::function<void()> afterDelivery;
     // The last text another machine gave this one, to note in `sharedFile` (null: none new).
     QByteArray shared;
     QString sharedFile;
