@@ -8,6 +8,7 @@
 #include "../tests/support/homesandbox.h"
 
 #include "ansitext.h"
+#include "editordocument.h"
 #include "application.h"
 #include "filecopy.h"
 #include "fontlist.h"
@@ -252,19 +253,34 @@ void benchSize(qsizetype size)
     const Times durableFloor = timeRuns(Runs, [&] { writeSyncRenameSyncFolder(floorPath, memo); });
     printRow("- landed, beside a save", landed, "the same, folder synced too", durableFloor);
     // Where the changed tick's time goes: the same steps, one by one, on the same text; the
-    // first two on the GUI thread, the others on the saving thread.
+    // first two on the GUI thread, the others on the saving thread, each as the tick does it.
     form->WaitForSaves();
     const QString text = LastSavedText.Text();
     const QString other = text + u'x';
     QByteArray bytes;
-    printRow("- GUI: text read out", timeRuns(Runs, [&] { edit->document()->toRawText(); }),
+    // The read-out after a key: the span it touched, spliced into the text read before, by an
+    // editor of the memo's own kind holding the same text.
+    QPlainTextEdit readEditor;
+    TEditorDocument readDocument(&readEditor);
+    readDocument.Load(text);
+    readEditor.moveCursor(QTextCursor::End);
+    printRow("- GUI: text read out", timeRuns(Runs, [&] {
+                 readDocument.ReadOut([](const QString &) {});
+             }, [&] { readEditor.textCursor().insertText(u"x"_s); }),
              "write+fsync+rename", writeFloor);
     printRow("- GUI: compare", timeRuns(Runs, [&] { sink = text == other; }),
              "write+fsync+rename", writeFloor);
-    printRow("- saver: encoding", timeRuns(Runs, [&] { bytes = MemoFile::toBytes(text); }),
-             "write+fsync+rename", writeFloor);
+    // The new text's bytes, the old file's kept around the change, into a buffer written
+    // again (as the saving thread's are).
+    QByteArray encoded;
+    printRow("- saver: encoding", timeRuns(Runs, [&] {
+                 MemoFile::toBytes(other, text, LastSavedText.Bytes(), encoded);
+             }), "write+fsync+rename", writeFloor);
+    bytes = MemoFile::toBytes(text);
+    // The backup's new name, which reaches the disk with the save's own sync of the folder.
     printRow("- saver: backup copy", timeRuns(Runs, [&] {
-                 CopyFileA(memoPath, HomeSandbox::path(u"backup.txt"_s), false, HardLinkOver);
+                 CopyFileA(memoPath, HomeSandbox::path(u"backup.txt"_s), false, HardLinkOver,
+                           NameSync::WithTheSave);
              }), "write+fsync+rename", writeFloor);
     printRow("- saver: save", timeRuns(Runs, [&] { MemoFile::save(memoPath, bytes); }),
              "write+fsync+rename", writeFloor);
