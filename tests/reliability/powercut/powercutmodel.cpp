@@ -35,10 +35,14 @@ QString RebuildFolders(const QString &side, const QStringList &folders)
                 && !QDir(folders[k] + u"/"_s + name).removeRecursively())
                 return u"cannot remove "_s + name;
         }
-        // Files the model leaves out (the program in its own folder) stay as they are.
+        // Files the model leaves out (the program in its own folder) stay as they are, and so
+        // do symbolic links: the program never makes or removes one, and a test's was on the
+        // disk before the run.
         const QStringList ignored =
             qEnvironmentVariable("POWERCUT_IGNORE").split(u':', Qt::SkipEmptyParts);
         for (const QString &name : QDir(folders[k]).entryList(QDir::Files | QDir::Hidden)) {
+            if (QFileInfo(folders[k] + u"/"_s + name).isSymLink())
+                continue;
             if (!ignored.contains(name) && !QFile::remove(folders[k] + u"/"_s + name))
                 return u"cannot remove "_s + name;
         }

@@ -16,9 +16,17 @@ namespace PowerCut {
 struct Place
 {
     QString folder, state, side;
+    // Where memo.txt's target lies when it is a symbolic link into another folder; none else.
+    QString elsewhere = {};
     // The older versions' folder lies in a folder of its own, which the first save makes.
     QString stateParent() const;
-    QStringList watched() const { return {folder, stateParent(), state}; }
+    QStringList watched() const
+    {
+        QStringList folders{folder, stateParent(), state};
+        if (!elsewhere.isEmpty())
+            folders << elsewhere;
+        return folders;
+    }
     QString memo() const { return folder + QStringLiteral("/memo.txt"); }
     QString backup() const { return folder + QStringLiteral("/backup.txt"); }
     QString settings() const { return folder + QStringLiteral("/setting.ini"); }

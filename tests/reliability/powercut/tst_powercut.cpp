@@ -71,6 +71,7 @@ private:
     {
         bool copyBackup = false;
         bool linkedMemo = false;
+        bool symlinkedMemo = false;
         bool noExchange = false;
         QString eio;
     };
@@ -91,8 +92,10 @@ private:
 Place TestPowerCut::Prepare(QTemporaryDir &dir, const QString &scenario,
                             const Options &options) const
 {
-    const Place place{dir.filePath(u"memo"_s), dir.filePath(u"state/versions"_s),
-                      dir.filePath(u"model"_s)};
+    Place place{dir.filePath(u"memo"_s), dir.filePath(u"state/versions"_s),
+                dir.filePath(u"model"_s)};
+    if (options.symlinkedMemo)
+        place.elsewhere = dir.filePath(u"elsewhere"_s);
     QDir().mkpath(place.folder);
     QDir().mkpath(place.stateParent());
     writeBytes(place.settings(), OldSettings());
@@ -106,6 +109,14 @@ Place TestPowerCut::Prepare(QTemporaryDir &dir, const QString &scenario,
         if (::link(QFile::encodeName(notes).constData(), QFile::encodeName(place.memo()).constData())
             != 0)
             qFatal("cannot link memo.txt to notes.txt");
+    } else if (options.symlinkedMemo) {
+        // memo.txt is a symbolic link to a file in another folder, which a save writes: the
+        // backup's new name in the memo folder is then synced on its own.
+        QDir().mkpath(place.elsewhere);
+        const QString notes = place.elsewhere + u"/notes.txt"_s;
+        writeBytes(notes, MemoVersions().first());
+        if (!QFile::link(notes, place.memo()))
+            qFatal("cannot link memo.txt to the file elsewhere");
     } else {
         writeBytes(place.memo(), MemoVersions().first());
     }
@@ -193,15 +204,19 @@ void TestPowerCut::memoAtEveryStep_data()
     QTest::addColumn<bool>("copyBackup");
     QTest::addColumn<bool>("linkedMemo");
     QTest::addColumn<bool>("noExchange");
+    QTest::addColumn<bool>("symlinkedMemo");
     for (const bool noExchange : {false, true}) {
         for (const bool copyBackup : {false, true}) {
             for (const bool linkedMemo : {false, true}) {
                 QTest::addRow("backup %s, memo.txt %s%s", copyBackup ? "copied" : "hard-linked",
                               linkedMemo ? "a second name" : "a file",
                               noExchange ? ", no exchange of names" : "")
-                    << copyBackup << linkedMemo << noExchange;
+                    << copyBackup << linkedMemo << noExchange << false;
             }
         }
+        QTest::addRow("backup hard-linked, memo.txt a link into another folder%s",
+                      noExchange ? ", no exchange of names" : "")
+            << false << false << noExchange << true;
     }
 }
 
@@ -212,9 +227,11 @@ void TestPowerCut::memoAtEveryStep()
     QFETCH(bool, copyBackup);
     QFETCH(bool, linkedMemo);
     QFETCH(bool, noExchange);
+    QFETCH(bool, symlinkedMemo);
     Options options;
     options.copyBackup = copyBackup;
     options.linkedMemo = linkedMemo;
+    options.symlinkedMemo = symlinkedMemo;
     options.noExchange = noExchange;
     const QList<QByteArray> memos = MemoVersions();
     // backup.txt takes the memo before each save: the old backup, then each text but the last.
