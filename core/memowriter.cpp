@@ -10,6 +10,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 TMemoWriter::TMemoWriter(QString memoPath, QString backupPath, ShareFileData share,
                          QObject *parent)
     : QObject(parent), m_memoPath(std::move(memoPath)), m_backupPath(std::move(backupPath)),
@@ -161,6 +167,29 @@ QByteArray Encode(const QString &text, const MemoBase &old)
     return *buffer;
 }
 
+// The file at `path` held open, if it is a regular file, so that its data outlives its last
+// name until this goes. Opened without waiting: a pipe under that name never holds it up.
+std::shared_ptr<QFile> HeldOpen(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat st;
+    auto file = std::make_shared<QFile>();
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)
+        || !file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return nullptr;
+    }
+    return file;
+#else
+    Q_UNUSED(path);
+    return nullptr;
+#endif
+}
+
 // The backup's new name reaches the disk with the save's own sync of the folder, where both
 // are in one folder (memo.txt may be a link to a file elsewhere, whose folder the save syncs).
 NameSync BackupNameSync(const QString &memoPath, const QString &backupPath)
@@ -211,9 +240,7 @@ MemoWriteOutcome Write(const MemoWriteJob &job, const QString &memoPath,
         if (expected.synced && expected.stamp.exists && !job.generationsDir.isEmpty())
             MemoGenerations::Keep(job.generationsDir, expected.bytes, now);
         if (expected.synced) {
-            outcome.replacedBackup = std::make_shared<QFile>(backupPath);
-            if (!outcome.replacedBackup->open(QIODevice::ReadOnly))
-                outcome.replacedBackup.reset();
+            outcome.replacedBackup = HeldOpen(backupPath);
             CopyFileA(memoPath, backupPath, false, share, BackupNameSync(memoPath, backupPath));
         }
         const MemoFile::Replaced replaced =

@@ -51,6 +51,7 @@ private slots:
     void linkedMemo();
     void notARegularFile_data();
     void notARegularFile();
+    void backupIsAPipe();
     void leftoversOfAKilledSave();
     void failedExitSaveOpensOneBox();
 
@@ -163,6 +164,29 @@ void TestHostileLinks::notARegularFile()
     QCOMPARE(after.st_mode, before.st_mode);
     QCOMPARE(QFileInfo(memoPath()).isSymLink(), throughLink);
     QVERIFY(!QFileInfo::exists(backupPath()));
+}
+
+// A pipe named backup.txt holds up no save: memo.txt takes the text, and the pipe, which no
+// backup replaces, is the same pipe afterwards.
+void TestHostileLinks::backupIsAPipe()
+{
+    writeBytes(memoPath(), "old");
+    const QByteArray pipe = QFile::encodeName(backupPath());
+    QVERIFY(::mkfifo(pipe.constData(), 0666) == 0);
+    struct stat before = {};
+    QVERIFY(::stat(pipe.constData(), &before) == 0);
+
+    createForm();
+    typeAtEnd(m_form->Memo, u"x"_s);
+    QVERIFY(tick(*m_form));
+    QCOMPARE(readBytes(memoPath()), QByteArray("oldx"));
+    typeAtEnd(m_form->Memo, u"y"_s);
+    m_form.reset();
+    QCOMPARE(readBytes(memoPath()), QByteArray("oldxy"));
+    struct stat after = {};
+    QVERIFY(::stat(pipe.constData(), &after) == 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QVERIFY(S_ISFIFO(after.st_mode));
 }
 
 // A kill between the backup's link and its rename, or during a write that could not stay
