@@ -33,6 +33,7 @@ public:
     bool IsReadingOut() const override;
     bool IsAsLastRead() const override;
     void Replace(const QString &from, const QString &to) override;
+    bool GivesMemoText() const override { return true; }
     std::function<void()> ReadOutPreparation(qsizetype chars) const override;
 
 private:

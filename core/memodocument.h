@@ -38,6 +38,9 @@ public:
     // stay in the lines the user has before them.
     virtual void Replace(const QString &from, const QString &to) = 0;
 
+    // Whether the texts EditorText and ReadOut give separate their lines by '\n' only.
+    virtual bool GivesMemoText() const { return false; }
+
     // Work that makes the next read-out of a text of about `chars` characters cheaper, to be
     // done on another thread (the saving thread's, once a save has landed); none by default.
     virtual std::function<void()> ReadOutPreparation(qsizetype chars) const

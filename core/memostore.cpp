@@ -300,8 +300,11 @@ QStringList TMemoStore::GenerationTexts() const
 MemoWriteJob TMemoStore::Job(const QString &editorText, bool atEnd)
 {
     MemoWriteJob job(editorText, m_snapshot.Base(), atEnd, m_files.generations);
-    // The editor's buffer of the text before this one is still the history's then.
-    if (!atEnd && m_history.KeepsTwoOf(editorText.size()))
+    job.memoText = m_document->GivesMemoText();
+    // A text read out took the editor's buffer, and the one of the text before is still the
+    // history's then (the snapshot's own text, an edit undone, took none).
+    const bool readOut = editorText.constData() != m_snapshot.Text().constData();
+    if (!atEnd && readOut && m_history.KeepsTwoOf(editorText.size()))
         job.afterDelivery = m_document->ReadOutPreparation(editorText.size());
     ++m_serial;
     for (const Copy &copy : m_copies) {

@@ -209,7 +209,8 @@ MemoWriteOutcome Write(const MemoWriteJob &job, const QString &memoPath,
     // already, and the expected one.
     const bool snapshotText = job.editorText.size() == job.expected.text.size()
                               && job.editorText.constData() == job.expected.text.constData();
-    outcome.text = snapshotText ? job.editorText : MemoFile::fromEditorText(job.editorText);
+    outcome.text = snapshotText || job.memoText ? job.editorText
+                                                : MemoFile::fromEditorText(job.editorText);
     const QString &text = outcome.text;
 
     // Someone else's text in memo.txt is neither saved over nor copied over the backup: the

@@ -39,6 +39,8 @@ struct MemoWriteJob
 
     // The editor's text: lines separated by '\n', U+2029 or U+2028 (MemoFile::fromEditorText).
     QString editorText;
+    // Its lines are separated by '\n' only: the memo's text already, not looked through again.
+    bool memoText = false;
     // memo.txt as the keeper last saw it (no stamp: no file then).
     MemoBase expected;
     // The save at an end: backup.txt takes memo.txt even when the text needs no writing.
