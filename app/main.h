@@ -45,6 +45,9 @@ public:
     // Waits until the autosave's save, which runs off the GUI thread, has landed and what it
     // brought has been taken in (main_memo.cpp).
     void WaitForSaves();
+    // And until the saving thread has done its work after the save (the benchmarks start
+    // each run from an idle saving thread).
+    void WaitForQuietSaver();
     // The autosave's text is being read out of a large memo, a step at each turn of the event
     // loop.
     bool IsReadingOut() const;

@@ -80,6 +80,12 @@ void TMainForm::WaitForSaves()
         m_store->WaitUntilIdle();
 }
 
+void TMainForm::WaitForQuietSaver()
+{
+    if (m_store)
+        m_store->WaitUntilQuiet();
+}
+
 bool TMainForm::IsReadingOut() const
 {
     return m_store && m_store->IsReadingOut();

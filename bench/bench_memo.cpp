@@ -216,11 +216,13 @@ void benchSize(qsizetype size)
     printRow("tick, undone edit, to end", undone, "memcmp of the text", memcmpFloor);
 
     // A change: the tick on the GUI thread reads the text out, compares it and hands it to the
-    // saving thread; the save itself runs there. Each run starts with no save in flight.
+    // saving thread; the save itself runs there. Each run starts with the saving thread idle,
+    // as a tick finds it after the seconds between two (the work it does after a save has
+    // landed is timed on its own below).
     const QString floorPath = HomeSandbox::path(u"floor.txt"_s);
     const Times writeFloor = timeRuns(Runs, [&] { writeSyncRename(floorPath, memo); });
     const auto changeText = [&] {
-        form->WaitForSaves();
+        form->WaitForQuietSaver();
         QTextCursor cursor(edit->document());
         cursor.movePosition(QTextCursor::End);
         cursor.insertText(u"x"_s);
@@ -243,15 +245,27 @@ void benchSize(qsizetype size)
     }, changeText);
     printRow("tick, change (GUI)", changed, "write+fsync+rename", writeFloor, "(goal <= 0.3x)");
     printRow("- longest step of it", timesOf(longestSteps), "write+fsync+rename", writeFloor);
+    std::vector<double> afterLanding;
     const Times landed = timeRuns(Runs, [&] {
         tick(*form);
         while (form->IsReadingOut())
             QCoreApplication::processEvents();
         form->WaitForSaves();
-    }, changeText);
+    }, [&] {
+        // The work the run before left on the saving thread once its save had landed.
+        QElapsedTimer timer;
+        timer.start();
+        form->WaitForQuietSaver();
+        afterLanding.push_back(double(timer.nsecsElapsed()) / 1e6);
+        changeText();
+    });
     printRow("tick, change, landed", landed, "write+fsync+rename", writeFloor, "(goal <= 1.5x)");
     const Times durableFloor = timeRuns(Runs, [&] { writeSyncRenameSyncFolder(floorPath, memo); });
     printRow("- landed, beside a save", landed, "the same, folder synced too", durableFloor);
+    // The first run's wait had no save before it.
+    afterLanding.erase(afterLanding.begin());
+    printRow("- saver after landing", timesOf(afterLanding),
+             "write+fsync+rename", writeFloor);
     // Where the changed tick's time goes: the same steps, one by one, on the same text; the
     // first two on the GUI thread, the others on the saving thread, each as the tick does it.
     form->WaitForSaves();

@@ -528,6 +528,12 @@ void TMemoStore::WaitUntilIdle()
     }
 }
 
+void TMemoStore::WaitUntilQuiet()
+{
+    WaitUntilIdle();
+    m_writer->WaitUntilQuiet();
+}
+
 bool TMemoStore::IsReadingOut() const
 {
     return m_document->IsReadingOut();

@@ -80,6 +80,8 @@ public:
 
     // The autosave's read-out and save have landed, and whatever they brought is taken in.
     void WaitUntilIdle();
+    // And the saving thread has done its work after the save too (memowriter.h).
+    void WaitUntilQuiet();
     bool IsReadingOut() const;
     bool IsSaving() const;
 

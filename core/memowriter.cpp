@@ -55,6 +55,13 @@ void TMemoWriter::Wait()
     Deliver();
 }
 
+void TMemoWriter::WaitUntilQuiet()
+{
+    Wait();
+    std::unique_lock lock(m_mutex);
+    m_done.wait(lock, [this] { return !m_working && !m_job; });
+}
+
 MemoWriteOutcome TMemoWriter::RunNow(MemoWriteJob job)
 {
     Q_ASSERT(!m_busy);
@@ -78,6 +85,7 @@ void TMemoWriter::Work()
             if (!m_job)
                 return;
             job = *std::exchange(m_job, std::nullopt);
+            m_working = true;
         }
         MemoWriteOutcome outcome = WriteMemo(job, m_memoPath, m_backupPath, m_share);
         std::shared_ptr<QFile> replacedBackup = std::move(outcome.replacedBackup);
@@ -96,6 +104,11 @@ void TMemoWriter::Work()
         replacedBackup.reset();
         if (afterDelivery)
             afterDelivery();
+        {
+            std::lock_guard lock(m_mutex);
+            m_working = false;
+        }
+        m_done.notify_all();
     }
 }
 

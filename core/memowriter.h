@@ -113,6 +113,9 @@ public:
     bool IsBusy() const { return m_busy; }
     // Waits for the job that runs, and hands its outcome to OnDone now.
     void Wait();
+    // Waits as Wait does, then for the saving thread's work after the outcome (the old
+    // backup's data freed, ReadOutPreparation): the thread is idle then.
+    void WaitUntilQuiet();
     // Does `job` on the saving thread and waits for it (at an end, where the GUI thread's
     // own encoding tables may be gone: see abruptexit.h); none may run.
     MemoWriteOutcome RunNow(MemoWriteJob job);
@@ -136,6 +139,8 @@ private:
     std::optional<MemoWriteJob> m_job;
     std::optional<MemoWriteOutcome> m_outcome;
     bool m_stopping = false;
+    // The thread has a job in hand, or the work after one.
+    bool m_working = false;
     std::thread m_worker;
 };
 
