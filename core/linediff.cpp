@@ -235,17 +235,29 @@ bool SameLines(QStringView a, QStringView b)
     return x.lines == y.lines;
 }
 
-DistanceTo::DistanceTo(QStringView text) : m_ids(m_numbers.Of(Split(text).lines)) {}
+DistanceTo::DistanceTo(QStringView text)
+    : m_lines(Split(text).lines), m_ids(m_numbers.Of(m_lines))
+{
+}
 
 DistanceTo::Distance DistanceTo::From(QStringView other)
 {
-    const Ids ids = m_numbers.Of(Split(other).lines);
+    const Lines lines = Split(other);
+    const Ids ids = m_numbers.Of(lines.lines);
     const std::vector<qsizetype> match = Match(ids, m_ids);
     Distance distance;
     qsizetype i0 = 0, j0 = 0;
+    // The other text's last line with no break after it was caught by a save while it was
+    // being typed: the text lacks it not where the line stands there typed further.
+    const qsizetype last = lines.breakAtEnd ? -1 : qsizetype(ids.size()) - 1;
     const auto part = [&](qsizetype i1, qsizetype j1) {
         distance.lines += std::max(i1 - i0, j1 - j0);
         distance.lacking += i1 - i0;
+        if (last >= i0 && last < i1) {
+            const qsizetype there = j0 + (last - i0);
+            if (there < j1 && m_lines[there].startsWith(lines.lines[last]))
+                --distance.lacking;
+        }
     };
     for (qsizetype i = 0; i < qsizetype(ids.size()); ++i) {
         if (match[i] < 0)

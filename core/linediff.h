@@ -59,6 +59,7 @@ public:
     Distance From(QStringView other);
 
 private:
+    std::vector<QStringView> m_lines;
     Numbering m_numbers;
     Ids m_ids;
 };

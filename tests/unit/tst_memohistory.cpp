@@ -57,6 +57,16 @@ void TestMemoHistory::ancestor_data()
     // line is theirs to change, not an older one without it (which would keep both).
     QTest::newRow("their line finished since this machine had it unfinished")
         << u"s\n|s\nc\n|s\nc\na1\n"_s << u"s\nc04\na1\n"_s << u"-"_s << u"s\nc\na1\n"_s;
+    // The same with the line caught with no break after it: the text that ends in it is
+    // theirs to finish, not the one before it (which would keep the unfinished line too).
+    QTest::newRow("their last line finished since this machine had it unended")
+        << u"v\n|v\ntyped on A w"_s << u"v\ntyped on A while B was away\n"_s << u"-"_s
+        << u"v\ntyped on A w"_s;
+    QTest::newRow("... and with the shared text from before")
+        << u"v\ntyped on A w"_s << u"v\ntyped on A while B was away\n"_s << u"v\n"_s
+        << u"v\ntyped on A w"_s;
+    QTest::newRow("an unended line they replaced by another is theirs to delete")
+        << u"v\n|v\nab"_s << u"v\nxy\n"_s << u"-"_s << u"v\n"_s;
     // Their text kept here already (a copy taken in before) is no ancestor of itself.
     QTest::newRow("their text itself is passed over")
         << u"v\n|v\nt\n"_s << u"v\nt\n"_s << u"-"_s << u"v\n"_s;
