@@ -14,8 +14,6 @@ class TChangedSpan
 public:
     // The text, `length` characters long, was just read: nothing changed since.
     void Reset(qsizetype length) { m_from = m_tail = m_length = m_readLength = length; }
-    // Nothing is known of the text: the whole of it may have changed.
-    void Forget() { m_from = m_tail = 0; }
 
     // `added` characters stand at `position` now, in place of some that stood there; the
     // text is `length` characters long after it.
