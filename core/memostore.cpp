@@ -99,7 +99,7 @@ void TMemoStore::Load()
         const QString text = MemoFile::fromEditorText(m_document->EditorText());
         base = {text, MemoFile::toBytes(text), stamp, true};
     }
-    TakeBase(base);
+    TakeBase(base, Whose::Other);
     m_lastReadIsSnapshot = true;
     m_edited = false;
     m_loaded = true;
@@ -117,20 +117,28 @@ const std::optional<QString> &TMemoStore::Shared() const
     return m_shared;
 }
 
-void TMemoStore::TakeBase(const MemoBase &base)
+void TMemoStore::TakeBase(const MemoBase &base, Whose whose)
 {
     // Whoever takes a new snapshot says whether the text last read is it.
     m_lastReadIsSnapshot = false;
     m_snapshot.Take(base);
-    Remember(base.text);
+    Remember(base.text, whose);
 }
 
-void TMemoStore::Remember(const QString &text)
+void TMemoStore::Remember(const QString &text, Whose whose)
 {
     // The text loaded at the start is as old as anything this machine knows.
-    if (m_history.Size() > 0)
-        m_recent.Note(m_history.Newest(), text, QDateTime::currentMSecsSinceEpoch());
+    if (m_history.Size() == 0)
+        m_typedFrom = text;
+    else if (whose == Whose::Saved)
+        NoteTyped(text);
     m_history.Add(text);
+}
+
+void TMemoStore::NoteTyped(const QString &text)
+{
+    m_recent.Note(m_typedFrom, text, QDateTime::currentMSecsSinceEpoch());
+    m_typedFrom = text;
 }
 
 void TMemoStore::Tick()
@@ -236,6 +244,8 @@ QString TMemoStore::SharedFile() const
 void TMemoStore::MergeIn(const MemoBase &theirs, Source source, bool useGenerations)
 {
     const QString mine = MemoFile::fromEditorText(m_document->EditorText());
+    // What was typed since the last save is this machine's too, saved or not.
+    NoteTyped(mine);
     // Lines this machine had only just before their text was written may never have reached
     // that machine: they are this side's, not lines it deleted.
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
@@ -271,10 +281,11 @@ void TMemoStore::MergeIn(const MemoBase &theirs, Source source, bool useGenerati
     if (source == Source::MemoFile) {
         MemoBase taken = theirs;
         taken.exact = true;
-        TakeBase(taken);
+        TakeBase(taken, Whose::Other);
     } else {
-        Remember(theirs.text);
+        Remember(theirs.text, Whose::Other);
     }
+    m_typedFrom = merged.text;
     m_edited = merged.text != m_snapshot.Text();
     m_merged |= m_edited;
     // Their text alone, in an editor that had nothing of its own, is taken in quietly.
@@ -388,7 +399,7 @@ void TMemoStore::Landed(const MemoWriteOutcome &outcome)
         m_lastReadIsSnapshot |= lastRead;
         break;
     case Kind::Saved:
-        TakeBase(outcome.written);
+        TakeBase(outcome.written, Whose::Saved);
         m_lastReadIsSnapshot = lastRead && !outcome.found;
         // Another program's text was renamed in after the last look: merged, saved again.
         if (outcome.found) {
@@ -404,7 +415,7 @@ void TMemoStore::Landed(const MemoWriteOutcome &outcome)
         // memo.txt keeps what it had, and the next tick tries again, once the user has seen
         // the report. A file that took the name unsynced is the memo's own: written again.
         if (outcome.written.stamp.exists)
-            TakeBase(outcome.written);
+            TakeBase(outcome.written, Whose::Saved);
         m_edited = true;
         m_pending.reset();
         if (!m_holding && OnSaveFailed) {
@@ -470,16 +481,16 @@ std::optional<TMemoStore::EndFailure> TMemoStore::SaveAtEnd(bool last)
         }
         if (outcome.kind == Kind::Saved) {
             if (!outcome.found && ticked) {
-                TakeBase(outcome.written);
+                TakeBase(outcome.written, Whose::Saved);
                 continue;
             }
             m_edited = false;
             if (!outcome.found) {
                 if (!last)
-                    TakeBase(outcome.written);
+                    TakeBase(outcome.written, Whose::Saved);
                 break;
             }
-            TakeBase(outcome.written);
+            TakeBase(outcome.written, Whose::Saved);
             MergeIn(*outcome.found, Source::Displaced, false);
             continue;
         }
@@ -504,7 +515,7 @@ std::optional<TMemoStore::EndFailure> TMemoStore::SaveAtEnd(bool last)
         }
         failure = EndFailure{EPlatformError(outcome.message, outcome.reason), keptAt, lost};
         if (!last && outcome.written.stamp.exists)
-            TakeBase(outcome.written);
+            TakeBase(outcome.written, Whose::Saved);
         break;
     }
     // The journal goes once memo.txt holds the text; after a failure it keeps the text for

@@ -54,6 +54,7 @@ private slots:
     void theirSideWonTheConflict();
     void bothEditedWhileOneWasOffline();
     void aThirdMachineThatNeverHadTheWord();
+    void aLineCutOffMidWordIsFinishedOnce();
     void theSameLinesInAnotherOrderSettle();
     void aSessionsEndThenMoreTyping();
     void anEndWithoutAnEditLeavesMemoTxt();
@@ -248,6 +249,35 @@ void TestMemoStore::aThirdMachineThatNeverHadTheWord()
     m_store->WaitUntilIdle();
     QCOMPARE(m_document->text, u"s\nq\nb1\nc1\n"_s);
     QCOMPARE(readBytes(memo()), QByteArray("s\r\nq\r\nb1\r\nc1\r\n"));
+}
+
+// Another machine's save caught a line while it was being typed; its next save brings the line
+// finished. The cut line was theirs, never typed here: it is finished once, not kept beside
+// the finished one, whether this machine typed nothing since or a line of its own.
+void TestMemoStore::aLineCutOffMidWordIsFinishedOnce()
+{
+    for (const bool typedHere : {false, true}) {
+        start("s\r\nmine\r\n");
+        replaceMemo("s\r\nmine\r\ntyped on A wh");
+        m_store->FolderChanged();
+        m_store->WaitUntilIdle();
+        QCOMPARE(m_document->text, u"s\nmine\ntyped on A wh"_s);
+        if (typedHere) {
+            m_document->Set(u"s\nmine here\ntyped on A wh"_s);
+            m_store->Tick();
+            m_store->WaitUntilIdle();
+        }
+        replaceMemo("s\r\nmine\r\ntyped on A while B was away\r\n");
+        m_store->FolderChanged();
+        m_store->WaitUntilIdle();
+        const QString line = typedHere ? u"mine here"_s : u"mine"_s;
+        QCOMPARE(m_document->text, u"s\n"_s + line + u"\ntyped on A while B was away\n"_s);
+        m_store->Tick();
+        m_store->WaitUntilIdle();
+        QCOMPARE(readBytes(memo()), MemoFile::toBytes(m_document->text));
+        cleanup();
+        init();
+    }
 }
 
 // Two machines that merged the same lines each in its own order: memo.txt brings back a text
