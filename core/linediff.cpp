@@ -235,6 +235,17 @@ bool SameLines(QStringView a, QStringView b)
     return x.lines == y.lines;
 }
 
+bool HoldsMoreLines(QStringView a, QStringView b)
+{
+    Lines x = Split(a);
+    Lines y = Split(b);
+    if (x.lines.size() <= y.lines.size())
+        return false;
+    std::sort(x.lines.begin(), x.lines.end());
+    std::sort(y.lines.begin(), y.lines.end());
+    return std::includes(x.lines.begin(), x.lines.end(), y.lines.begin(), y.lines.end());
+}
+
 DistanceTo::DistanceTo(QStringView text)
     : m_lines(Split(text).lines), m_ids(m_numbers.Of(m_lines))
 {

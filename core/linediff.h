@@ -44,6 +44,9 @@ QString CommonLines(QStringView a, QStringView b);
 // break or neither.
 bool SameLines(QStringView a, QStringView b);
 
+// Whether `a` holds every line of `b` at least as often, and more lines than `b`.
+bool HoldsMoreLines(QStringView a, QStringView b);
+
 // How far texts are from one text: for each part where they differ, the larger of its lines
 // in either text, so that a line changed counts as one, as a line added or deleted does.
 class DistanceTo

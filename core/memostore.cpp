@@ -99,7 +99,7 @@ void TMemoStore::Load()
         const QString text = MemoFile::fromEditorText(m_document->EditorText());
         base = {text, MemoFile::toBytes(text), stamp, true};
     }
-    TakeBase(base, Whose::Other);
+    TakeBase(base);
     m_lastReadIsSnapshot = true;
     m_edited = false;
     m_loaded = true;
@@ -117,28 +117,20 @@ const std::optional<QString> &TMemoStore::Shared() const
     return m_shared;
 }
 
-void TMemoStore::TakeBase(const MemoBase &base, Whose whose)
+void TMemoStore::TakeBase(const MemoBase &base)
 {
     // Whoever takes a new snapshot says whether the text last read is it.
     m_lastReadIsSnapshot = false;
     m_snapshot.Take(base);
-    Remember(base.text, whose);
+    Remember(base.text);
 }
 
-void TMemoStore::Remember(const QString &text, Whose whose)
+void TMemoStore::Remember(const QString &text)
 {
     // The text loaded at the start is as old as anything this machine knows.
-    if (m_history.Size() == 0)
-        m_typedFrom = text;
-    else if (whose == Whose::Saved)
-        NoteTyped(text);
+    if (m_history.Size() > 0)
+        m_recent.Note(m_history.Newest(), text, QDateTime::currentMSecsSinceEpoch());
     m_history.Add(text);
-}
-
-void TMemoStore::NoteTyped(const QString &text)
-{
-    m_recent.Note(m_typedFrom, text, QDateTime::currentMSecsSinceEpoch());
-    m_typedFrom = text;
 }
 
 void TMemoStore::Tick()
@@ -244,8 +236,6 @@ QString TMemoStore::SharedFile() const
 void TMemoStore::MergeIn(const MemoBase &theirs, Source source, bool useGenerations)
 {
     const QString mine = MemoFile::fromEditorText(m_document->EditorText());
-    // What was typed since the last save is this machine's too, saved or not.
-    NoteTyped(mine);
     // Lines this machine had only just before their text was written may never have reached
     // that machine: they are this side's, not lines it deleted.
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
@@ -261,12 +251,17 @@ void TMemoStore::MergeIn(const MemoBase &theirs, Source source, bool useGenerati
     const LineMerge::First first =
         source == Source::MemoFile ? LineMerge::First::Theirs : LineMerge::First::Mine;
     LineMerge::Result merged = LineMerge::Merge(ancestor, mine, theirs.text, first);
-    // memo.txt holds again a text this machine had, with the lines it holds now in another
-    // order: each of two machines that merged the same lines in their own order would keep
-    // its own and save it over the other's, for ever. Both keep the one that sorts first.
-    if (source != Source::Copy && merged.text == mine && m_history.Contains(theirs.text)
-        && LineDiff::SameLines(mine, theirs.text))
-        merged.text = std::min(mine, theirs.text);
+    // memo.txt holds again a text this machine had, and this machine keeps its own: each of
+    // two machines that went from one of two texts to the other, each its own way, would keep
+    // its own and save it over the other's, for ever. Of the same lines in another order both
+    // keep the one that sorts first; of two where one lacks lines the other holds, the one
+    // that loses none.
+    if (source != Source::Copy && merged.text == mine && m_history.Contains(theirs.text)) {
+        if (LineDiff::SameLines(mine, theirs.text))
+            merged.text = std::min(mine, theirs.text);
+        else if (LineDiff::HoldsMoreLines(theirs.text, mine))
+            merged.text = theirs.text;
+    }
     qCDebug(lcStore).noquote() << "merge" << int(source) << "theirs" << Brief(theirs.text)
                                << "mine" << Brief(mine) << "ancestor" << Brief(ancestor)
                                << "merged" << Brief(merged.text);
@@ -281,11 +276,10 @@ void TMemoStore::MergeIn(const MemoBase &theirs, Source source, bool useGenerati
     if (source == Source::MemoFile) {
         MemoBase taken = theirs;
         taken.exact = true;
-        TakeBase(taken, Whose::Other);
+        TakeBase(taken);
     } else {
-        Remember(theirs.text, Whose::Other);
+        Remember(theirs.text);
     }
-    m_typedFrom = merged.text;
     m_edited = merged.text != m_snapshot.Text();
     m_merged |= m_edited;
     // Their text alone, in an editor that had nothing of its own, is taken in quietly.
@@ -399,7 +393,7 @@ void TMemoStore::Landed(const MemoWriteOutcome &outcome)
         m_lastReadIsSnapshot |= lastRead;
         break;
     case Kind::Saved:
-        TakeBase(outcome.written, Whose::Saved);
+        TakeBase(outcome.written);
         m_lastReadIsSnapshot = lastRead && !outcome.found;
         // Another program's text was renamed in after the last look: merged, saved again.
         if (outcome.found) {
@@ -415,7 +409,7 @@ void TMemoStore::Landed(const MemoWriteOutcome &outcome)
         // memo.txt keeps what it had, and the next tick tries again, once the user has seen
         // the report. A file that took the name unsynced is the memo's own: written again.
         if (outcome.written.stamp.exists)
-            TakeBase(outcome.written, Whose::Saved);
+            TakeBase(outcome.written);
         m_edited = true;
         m_pending.reset();
         if (!m_holding && OnSaveFailed) {
@@ -481,16 +475,16 @@ std::optional<TMemoStore::EndFailure> TMemoStore::SaveAtEnd(bool last)
         }
         if (outcome.kind == Kind::Saved) {
             if (!outcome.found && ticked) {
-                TakeBase(outcome.written, Whose::Saved);
+                TakeBase(outcome.written);
                 continue;
             }
             m_edited = false;
             if (!outcome.found) {
                 if (!last)
-                    TakeBase(outcome.written, Whose::Saved);
+                    TakeBase(outcome.written);
                 break;
             }
-            TakeBase(outcome.written, Whose::Saved);
+            TakeBase(outcome.written);
             MergeIn(*outcome.found, Source::Displaced, false);
             continue;
         }
@@ -515,7 +509,7 @@ std::optional<TMemoStore::EndFailure> TMemoStore::SaveAtEnd(bool last)
         }
         failure = EndFailure{EPlatformError(outcome.message, outcome.reason), keptAt, lost};
         if (!last && outcome.written.stamp.exists)
-            TakeBase(outcome.written, Whose::Saved);
+            TakeBase(outcome.written);
         break;
     }
     // The journal goes once memo.txt holds the text; after a failure it keeps the text for

@@ -96,15 +96,9 @@ public:
 private:
     enum class Source { MemoFile, Displaced, Copy };
 
-    // Whose text memo.txt holds, or the history takes: a text this machine saved brings the
-    // lines typed here since the last one; a text loaded or taken in from another machine
-    // brings none typed here.
-    enum class Whose { Saved, Other };
-    void TakeBase(const MemoBase &base, Whose whose);
-    // Into the history, with, for a text saved here, the lines typed here that are new in it.
-    void Remember(const QString &text, Whose whose);
-    // The lines typed here since the text last told from, as `text` holds them.
-    void NoteTyped(const QString &text);
+    void TakeBase(const MemoBase &base);
+    // Into the history, with the lines that are new in it.
+    void Remember(const QString &text);
     void TakeIn();
     void TakeInCopies();
     void MergeIn(const MemoBase &theirs, Source source, bool useGenerations = true);
@@ -137,11 +131,7 @@ private:
     TNoticeGate *m_notices;
     TMemoJournal *m_journal;
     TMemoHistory m_history;
-    // The lines typed here, not those taken in: another machine had every line of a text it
-    // wrote, and a line it has since typed further is no line it lacks.
     TRecentLines m_recent;
-    // The text the next save's typed lines are told from: the last saved, loaded or merged.
-    QString m_typedFrom;
     // The last text another machine gave this one (their memo.txt, a file a save displaced),
     // noted in the generations' folder across runs: both machines had it. Its bytes wait for
     // the next job to be noted, off the GUI thread.

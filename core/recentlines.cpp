@@ -10,6 +10,19 @@ namespace {
 // one of its lines for deleted by a machine that never had it, the rare case.
 constexpr qsizetype MostNotedAtOnce = 20'000;
 
+// Whether one of `theirs`'s lines [begin, end), where `line` stood, is `line` typed further:
+// a line a save caught while it was being typed, which their text has since finished. Their
+// machine had the line, and its lack of it is no sign that it never reached them.
+bool TypedFurther(QStringView line, const std::vector<QStringView> &theirs, qsizetype begin,
+                  qsizetype end)
+{
+    for (qsizetype j = begin; j < end; ++j) {
+        if (theirs[j].size() > line.size() && theirs[j].startsWith(line))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void TRecentLines::Note(QStringView before, QStringView after, qint64 atMs)
@@ -55,16 +68,28 @@ QString TRecentLines::WithoutUnseen(const QString &ancestor, const QString &thei
     const LineDiff::Lines lines = LineDiff::Split(ancestor);
     const std::vector<qsizetype> match =
         LineDiff::Match(numbers.Of(lines.lines), numbers.Of(LineDiff::Split(theirs).lines));
+    const std::vector<QStringView> theirLines = LineDiff::Split(theirs).lines;
+    // Where each ancestor line's place in their text ends: their lines before the next line
+    // both have.
+    std::vector<qsizetype> placeEnd(lines.lines.size());
+    for (qsizetype i = qsizetype(lines.lines.size()) - 1, end = qsizetype(theirLines.size());
+         i >= 0; --i) {
+        placeEnd[i] = end;
+        if (match[i] >= 0)
+            end = match[i];
+    }
     QString kept;
     kept.reserve(ancestor.size());
     bool dropped = false;
+    qsizetype placeBegin = 0;
     for (std::size_t i = 0; i < lines.lines.size(); ++i) {
-        if (match[i] < 0) {
-            const auto had = m_firstHad.constFind(lines.lines[i].toString());
-            if (had != m_firstHad.cend() && theirsAtMs < *had + GraceMs) {
-                dropped = true;
-                continue;
-            }
+        if (match[i] >= 0) {
+            placeBegin = match[i] + 1;
+        } else if (const auto had = m_firstHad.constFind(lines.lines[i].toString());
+                   had != m_firstHad.cend() && theirsAtMs < *had + GraceMs
+                   && !TypedFurther(lines.lines[i], theirLines, placeBegin, placeEnd[i])) {
+            dropped = true;
+            continue;
         }
         kept += lines.lines[i];
         kept += u'\n';

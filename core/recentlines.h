@@ -21,7 +21,8 @@ public:
     void Note(QStringView before, QStringView after, qint64 atMs);
 
     // `ancestor` without the lines that `theirs` lacks and that this machine first had less
-    // than GraceMs before `theirsAtMs`, the time their text was written.
+    // than GraceMs before `theirsAtMs`, the time their text was written; a line their text
+    // holds typed further, where it stood, is no line they lack.
     QString WithoutUnseen(const QString &ancestor, const QString &theirs, qint64 theirsAtMs) const;
 
     bool IsEmpty() const { return m_firstHad.isEmpty(); }

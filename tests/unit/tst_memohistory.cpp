@@ -132,6 +132,14 @@ void TestMemoHistory::unseenLines_data()
     QTest::newRow("a line finished here (the unfinished one was noted too)")
         << u"s\n|s\nc\n|s\nc01\n"_s << u"s\nc01\n"_s << u"s\nc\nb1\n"_s << soon
         << u"s\n"_s;
+    // A line caught by a save while it was being typed, which their text has finished where it
+    // stood: they had it, and it is no line they lack. Finished elsewhere, it is another line.
+    QTest::newRow("a line cut off mid-word, finished in their text where it stood")
+        << u"s\n|s\nq\ntyped on A wh"_s << u"s\nq\ntyped on A wh"_s
+        << u"s\nq\ntyped on A while away\n"_s << soon << u"s\nq\ntyped on A wh"_s;
+    QTest::newRow("a line cut off, a line that begins alike elsewhere in their text")
+        << u"s\n|s\nq\nc"_s << u"s\nq\nc"_s << u"s\nc07\nq\nb1\n"_s << soon
+        << u"s\nq"_s;
 }
 
 void TestMemoHistory::unseenLines()

@@ -56,6 +56,7 @@ private slots:
     void aThirdMachineThatNeverHadTheWord();
     void aLineCutOffMidWordIsFinishedOnce();
     void theSameLinesInAnotherOrderSettle();
+    void aLineDeletedAndKeptBackSettles();
     void aSessionsEndThenMoreTyping();
     void anEndWithoutAnEditLeavesMemoTxt();
     void anEditUndoneNeedsNoReadOut();
@@ -307,6 +308,32 @@ void TestMemoStore::theSameLinesInAnotherOrderSettle()
     m_store->WaitUntilIdle();
     QCOMPARE(m_document->text, u"s\na\nb\n"_s);
     QCOMPARE(readBytes(memo()), QByteArray("s\r\na\r\nb\r\n"));
+}
+
+// The same for two texts one of which lacks a line the other holds (one machine took a line
+// for deleted, another for its own): both keep the one that loses no line.
+void TestMemoStore::aLineDeletedAndKeptBackSettles()
+{
+    start("s\r\nq\r\nc20\r\n");
+    replaceMemo("s\r\nq\r\n");
+    m_store->FolderChanged();
+    m_store->WaitUntilIdle();
+    QCOMPARE(m_document->text, u"s\nq\n"_s);
+
+    replaceMemo("s\r\nq\r\nc20\r\n");
+    const FileStamp theirs = FileStamp::Of(memo());
+    m_store->FolderChanged();
+    m_store->WaitUntilIdle();
+    m_store->Tick();
+    m_store->WaitUntilIdle();
+    QCOMPARE(m_document->text, u"s\nq\nc20\n"_s);
+    QCOMPARE(FileStamp::Of(memo()), theirs);
+
+    replaceMemo("s\r\nq\r\n");
+    m_store->FolderChanged();
+    m_store->WaitUntilIdle();
+    QCOMPARE(m_document->text, u"s\nq\nc20\n"_s);
+    QCOMPARE(readBytes(memo()), QByteArray("s\r\nq\r\nc20\r\n"));
 }
 
 // Both machines had the text; then one went offline and both edited. The sync engine keeps
