@@ -456,6 +456,17 @@ private:
 
 } // namespace
 
+qsizetype MarkedBlocks(QStringView text)
+{
+    const QStringView marker(BlockBegin);
+    qsizetype blocks = 0;
+    for (qsizetype at = text.indexOf(marker); at >= 0; at = text.indexOf(marker, at + 1)) {
+        const qsizetype end = at + marker.size();
+        blocks += (at == 0 || text[at - 1] == u'\n') && (end == text.size() || text[end] == u'\n');
+    }
+    return blocks;
+}
+
 Result Merge(const QString &base, const QString &mine, const QString &theirs, First first)
 {
     if (mine == theirs || theirs == base)

@@ -12,6 +12,9 @@ namespace LineMerge {
 inline constexpr char16_t BlockBegin[] = u"===== 他の端末で変更された内容 =====";
 inline constexpr char16_t BlockEnd[] = u"===== ここまで =====";
 
+// How many marked blocks `text` holds: lines that are BlockBegin.
+qsizetype MarkedBlocks(QStringView text);
+
 struct Result
 {
     QString text;

@@ -282,9 +282,12 @@ void TMemoStore::MergeIn(const MemoBase &theirs, Source source, bool useGenerati
     }
     m_edited = merged.text != m_snapshot.Text();
     m_merged |= m_edited;
-    // Their text alone, in an editor that had nothing of its own, is taken in quietly.
-    if (merged.text != theirs.text && merged.text != mine)
-        m_notices->Post(merged.conflicted);
+    // Their text alone, in an editor that had nothing of its own, is taken in quietly; but a
+    // marked block that another machine's merge left is told of, as one made here is.
+    const bool blockCame = merged.text != mine
+                           && LineMerge::MarkedBlocks(merged.text) > LineMerge::MarkedBlocks(mine);
+    if ((merged.text != theirs.text && merged.text != mine) || blockCame)
+        m_notices->Post(merged.conflicted || blockCame);
 }
 
 QStringList TMemoStore::GenerationTexts() const

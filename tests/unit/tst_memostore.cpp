@@ -3,6 +3,7 @@
 // whichever way it comes (their memo.txt, a file renamed in during a save, a sync engine's
 // conflict copy, a session's end in between).
 #include "filestamp.h"
+#include "linemerge.h"
 #include "memodocument.h"
 #include "memofile.h"
 #include "memogenerations.h"
@@ -55,6 +56,7 @@ private slots:
     void bothEditedWhileOneWasOffline();
     void aThirdMachineThatNeverHadTheWord();
     void aLineCutOffMidWordIsFinishedOnce();
+    void aMarkedBlockMergedElsewhereIsToldOf();
     void theSameLinesInAnotherOrderSettle();
     void aLineDeletedAndKeptBackSettles();
     void aSessionsEndThenMoreTyping();
@@ -279,6 +281,29 @@ void TestMemoStore::aLineCutOffMidWordIsFinishedOnce()
         cleanup();
         init();
     }
+}
+
+// Both machines changed a line while apart, and the other one merged first: its text, with
+// this machine's line and a marked block, is taken as it is, and told of as a merge here is.
+void TestMemoStore::aMarkedBlockMergedElsewhereIsToldOf()
+{
+    bool conflicted = false;
+    start("1\r\n2\r\n");
+    m_store->OnChangesMerged = [&](int changes, bool blocks) {
+        m_notices << changes;
+        conflicted |= blocks;
+    };
+    m_document->Set(u"1\n2 here\n"_s);
+    m_store->Tick();
+    m_store->WaitUntilIdle();
+    const QString merged = u"1\n2 here\n"_s + QString::fromUtf16(LineMerge::BlockBegin)
+                           + u"\n2 there\n"_s + QString::fromUtf16(LineMerge::BlockEnd) + u"\n"_s;
+    replaceMemo(MemoFile::toBytes(merged));
+    m_store->FolderChanged();
+    m_store->WaitUntilIdle();
+    QCOMPARE(m_document->text, merged);
+    QTRY_COMPARE(m_notices, QList<int>{1});
+    QVERIFY(conflicted);
 }
 
 // Two machines that merged the same lines each in its own order: memo.txt brings back a text
