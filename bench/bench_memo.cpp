@@ -284,11 +284,16 @@ void benchSize(qsizetype size)
              "write+fsync+rename", writeFloor);
     printRow("- GUI: compare", timeRuns(Runs, [&] { sink = text == other; }),
              "write+fsync+rename", writeFloor);
-    // The new text's bytes, the old file's kept around the change, into a buffer written
-    // again (as the saving thread's are).
+    // memo.txt's bytes read into a buffer written again (as the saving thread's are), and the
+    // new text's bytes made over them, the old file's kept around the change.
     QByteArray encoded;
-    printRow("- saver: encoding", timeRuns(Runs, [&] {
-                 MemoFile::toBytes(other, text, LastSavedText.Bytes(), encoded);
+    printRow("- saver: read, encoding", timeRuns(Runs, [&] {
+                 QFile file(memoPath);
+                 if (!file.open(QIODevice::ReadOnly))
+                     return;
+                 encoded.resize(file.size());
+                 file.read(encoded.data(), encoded.size());
+                 MemoFile::toBytesOver(other, text, encoded);
              }), "write+fsync+rename", writeFloor);
     bytes = MemoFile::toBytes(text);
     // The backup's new name, which reaches the disk with the save's own sync of the folder.

@@ -17,13 +17,14 @@ std::optional<MemoBase> OutsideChange(const QString &path, MemoBase &base)
     const QByteArray raw = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return std::nullopt;
-    if (raw == base.bytes) {
+    if (!base.bytes.isNull() && raw == base.bytes) {
         base.stamp = stamp;
         return std::nullopt;
     }
     MemoFile::Content content = MemoFile::fromBytes(raw);
     if (content.text == base.text) {
         base.stamp = stamp;
+        base.exact = content.exact;
         return std::nullopt;
     }
     return MemoBase{std::move(content.text), std::move(content.bytes), stamp, content.exact};

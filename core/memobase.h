@@ -8,14 +8,15 @@
 #include <optional>
 
 // memo.txt as this program last loaded, saved or took it in: the memo's text, the bytes a
-// save of that text writes, the stamp. Every write of memo.txt first makes sure the file is
+// save of that text writes (none in the snapshot, where memo.txt holds them), the stamp.
+// Every write of memo.txt first makes sure the file is
 // still this; a text the memo has not seen is never written over.
 struct MemoBase
 {
     QString text;
     QByteArray bytes;
     FileStamp stamp;
-    // memo.txt holds just `bytes`, not only the same text (in other line breaks, say, or with
+    // memo.txt holds just the bytes a save of the text writes, not only the same text (in other line breaks, say, or with
     // a zero byte and more after it), so that saving the text again would change nothing.
     bool exact = true;
     // memo.txt's name is on the disk. False after a save whose file took the name but whose

@@ -292,61 +292,98 @@ QChar LastWritten(QStringView text)
     return {};
 }
 
-// `text` as CP932 bytes that keep the file's own `oldBytes` (of `oldText`) before and after
-// the part that changed, into `out`. False where that cannot be: the old file is UTF-8, the
-// changed part has no CP932 form, or a kept byte would join a new neighbour.
-bool KeepUnchangedBytes(QStringView text, const QString &oldText, QByteArrayView oldBytes,
-                        QByteArray &out)
+// Where `text` as CP932 bytes keeps the file's own `oldBytes` (of `oldText`): their first
+// `head` bytes and those from `tail` on, with `changed` between.
+struct KeptBytes
+{
+    qsizetype head = 0;
+    qsizetype tail = 0;
+    QByteArray changed;
+};
+
+// Nothing where the bytes cannot be kept: the old file is UTF-8, the changed part has no CP932
+// form, or a kept byte would join a new neighbour.
+std::optional<KeptBytes> PlanKeptBytes(QStringView text, const QString &oldText,
+                                       QByteArrayView oldBytes)
 {
     if (oldBytes.isEmpty() || AnsiText::looksLikeUtf8(oldBytes))
-        return false;
+        return std::nullopt;
     const qsizetype prefix = CommonLength(text, oldText, false);
     const qsizetype suffix = std::min(CommonLength(text, oldText, true),
                                       std::min(text.size(), oldText.size()) - prefix);
     const QStringView middle = text.sliced(prefix, text.size() - prefix - suffix);
     // A CR in the text joins the LF after it into one break, whichever part that LF is in.
     if (middle.contains(u'\r'))
-        return false;
+        return std::nullopt;
     const qsizetype oldEnd = oldText.size() - suffix;
     LineStart headLine, tailLine;
     if (!FindLineStart(oldText, oldBytes, prefix, headLine)
         || !FindLineStart(oldText, oldBytes, oldEnd, tailLine))
-        return false;
-    const qsizetype head = Cp932Offset(oldText, oldBytes, headLine, prefix);
-    const qsizetype tail = Cp932Offset(oldText, oldBytes, tailLine, oldEnd);
-    if (head < 0 || tail < head)
-        return false;
-    QByteArray changed;
-    if (!AnsiText::toCp932Lines(middle, changed))
-        return false;
-    const QByteArrayView before = oldBytes.first(head);
-    const QByteArrayView after = oldBytes.sliced(tail);
+        return std::nullopt;
+    KeptBytes kept;
+    kept.head = Cp932Offset(oldText, oldBytes, headLine, prefix);
+    kept.tail = Cp932Offset(oldText, oldBytes, tailLine, oldEnd);
+    if (kept.head < 0 || kept.tail < kept.head)
+        return std::nullopt;
+    if (!AnsiText::toCp932Lines(middle, kept.changed))
+        return std::nullopt;
+    const QByteArrayView before = oldBytes.first(kept.head);
+    const QByteArrayView after = oldBytes.sliced(kept.tail);
     // A kept byte reads back as itself only while the byte after it leads no pair with it.
-    const QByteArrayView next = changed.isEmpty() ? after : QByteArrayView(changed);
+    const QByteArrayView next = kept.changed.isEmpty() ? after : QByteArrayView(kept.changed);
     if (prefix > 0 && AnsiText::isKeptByte(text[prefix - 1]) && !next.isEmpty()
         && AnsiText::joinsKeptByte(before.back(), next.front()))
-        return false;
-    if (!changed.isEmpty() && !after.isEmpty() && AnsiText::isKeptByte(LastWritten(middle))
-        && AnsiText::joinsKeptByte(changed.back(), after.front()))
-        return false;
+        return std::nullopt;
+    if (!kept.changed.isEmpty() && !after.isEmpty() && AnsiText::isKeptByte(LastWritten(middle))
+        && AnsiText::joinsKeptByte(kept.changed.back(), after.front()))
+        return std::nullopt;
+    return kept;
+}
 
-    char *dst = ReuseBuffer(out, before.size() + changed.size() + after.size());
-    for (const QByteArrayView part : {before, QByteArrayView(changed), after}) {
-        if (!part.isEmpty())
-            std::memcpy(dst, part.data(), part.size());
-        dst += part.size();
-    }
-    // Read back as UTF-8 or UTF-16 they would be another text.
-    return !AnsiText::looksLikeUtf8(out) && !out.startsWith("\xff\xfe")
-        && !out.startsWith("\xfe\xff");
+// Read back as UTF-8 or UTF-16 they would be another text.
+bool ReadsBackAsCp932(const QByteArray &bytes)
+{
+    return !AnsiText::looksLikeUtf8(bytes) && !bytes.startsWith("\xff\xfe")
+        && !bytes.startsWith("\xfe\xff");
 }
 
 } // namespace
 
 void toBytes(QStringView text, const QString &oldText, QByteArrayView oldBytes, QByteArray &out)
 {
-    if (!KeepUnchangedBytes(text, oldText, oldBytes, out))
-        toBytes(text, out);
+    if (const std::optional<KeptBytes> kept = PlanKeptBytes(text, oldText, oldBytes)) {
+        const QByteArrayView before = oldBytes.first(kept->head);
+        const QByteArrayView after = oldBytes.sliced(kept->tail);
+        char *dst = ReuseBuffer(out, before.size() + kept->changed.size() + after.size());
+        for (const QByteArrayView part : {before, QByteArrayView(kept->changed), after}) {
+            if (!part.isEmpty())
+                std::memcpy(dst, part.data(), part.size());
+            dst += part.size();
+        }
+        if (ReadsBackAsCp932(out))
+            return;
+    }
+    toBytes(text, out);
+}
+
+void toBytesOver(QStringView text, const QString &oldText, QByteArray &bytes)
+{
+    if (const std::optional<KeptBytes> kept = PlanKeptBytes(text, oldText, bytes)) {
+        // The bytes after the change move to their new place, and the change goes before them.
+        const qsizetype after = bytes.size() - kept->tail;
+        const qsizetype size = kept->head + kept->changed.size() + after;
+        if (size > bytes.size())
+            bytes.resize(size);
+        char *data = bytes.data();
+        if (after > 0)
+            std::memmove(data + kept->head + kept->changed.size(), data + kept->tail, after);
+        if (!kept->changed.isEmpty())
+            std::memcpy(data + kept->head, kept->changed.constData(), kept->changed.size());
+        bytes.resize(size);
+        if (ReadsBackAsCp932(bytes))
+            return;
+    }
+    toBytes(text, bytes);
 }
 
 bool exists(const QString &fileName)

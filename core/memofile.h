@@ -53,6 +53,9 @@ void toBytes(QStringView text, QByteArray &out);
 // changes the file only where the user did (bytes CP932 cannot decode, and the second code of a
 // character that has two, stay as they were). Otherwise as above.
 void toBytes(QStringView text, const QString &oldText, QByteArrayView oldBytes, QByteArray &out);
+// The same, where `bytes` holds memo.txt's bytes of `oldText` and takes those of `text` in
+// their place: the unchanged parts stay where they are, or move, rather than being copied.
+void toBytesOver(QStringView text, const QString &oldText, QByteArray &bytes);
 
 // Whether there is a memo file at `fileName`: a file, not a folder.
 bool exists(const QString &fileName);

@@ -3,6 +3,7 @@
 void TMemoSnapshot::Take(MemoBase base)
 {
     m_base = std::move(base);
+    m_base.bytes = QByteArray();
     m_taken = true;
 }
 

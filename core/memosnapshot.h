@@ -6,8 +6,10 @@
 #include <QString>
 
 // The memo's text as memo.txt last had it from this program: loaded at start-up, saved since,
-// or taken in from another machine, with the very bytes, so that an unchanged text is written
-// back as the bytes it was read from. Only the keeper of memo.txt (TMemoStore) takes it.
+// or taken in from another machine, with the file's stamp. Not its bytes: memo.txt holds them
+// while the stamp holds, and a save reads them there (an unchanged text is written back as the
+// bytes it was read from), so the memo keeps no copy of the file beside its text.
+// Only the keeper of memo.txt (TMemoStore) takes it.
 class TMemoSnapshot
 {
 public:
@@ -20,8 +22,7 @@ public:
     // Whether a snapshot was taken: memo.txt then holds nothing the memo has not seen.
     bool IsTaken() const { return m_taken; }
     const QString &Text() const { return m_base.text; }
-    const QByteArray &Bytes() const { return m_base.bytes; }
-    // memo.txt as this program last saw it.
+    // memo.txt as this program last saw it, without its bytes.
     const MemoBase &Base() const { return m_base; }
 
 private:

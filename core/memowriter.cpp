@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -123,6 +125,10 @@ void TMemoWriter::Deliver()
     }
     if (!outcome)
         return;
+    // memo.txt holds the bytes of a save now, and the keeper keeps its text only: the saving
+    // thread's buffer is free for the next save's bytes, which may start from OnDone.
+    if (outcome->kind == MemoWriteOutcome::Kind::Saved)
+        outcome->written.bytes = QByteArray();
     m_busy = false;
     if (OnDone)
         OnDone(*outcome);
@@ -134,7 +140,8 @@ namespace {
 // written by this program, as its text reads).
 bool IsExpected(const QByteArray &raw, const MemoBase &expected)
 {
-    return raw == expected.bytes || MemoFile::fromBytes(raw).text == expected.text;
+    return (!expected.bytes.isNull() && raw == expected.bytes)
+           || MemoFile::fromBytes(raw).text == expected.text;
 }
 
 MemoBase BaseOf(const QByteArray &raw, FileStamp stamp = {})
@@ -161,23 +168,72 @@ void KeepAfterSave(const MemoWriteJob &job)
         FileWrite::replace(job.sharedFile, job.shared);
 }
 
-// The bytes of `text` as a save writes them over the file of `old` (the bytes of its unchanged
-// parts kept), in one of the saving thread's two buffers: the bytes of a save are the keeper's
-// until the save after it has landed, and the buffer the keeper has let go of is written
-// again, its pages already faulted in, rather than a fresh one of the memo's size at every
-// save.
-QByteArray Encode(const QString &text, const MemoBase &old)
+// One of the saving thread's two buffers that no other array shares: the bytes of a save are
+// handed over with its outcome, and the buffer let go of is written again, its pages already
+// faulted in, rather than a fresh one of the memo's size at every save.
+QByteArray &FreeBuffer()
 {
     thread_local QByteArray buffers[2];
-    QByteArray *buffer = buffers[0].isNull() ? &buffers[0] : &buffers[1];
-    for (QByteArray &unshared : buffers) {
-        if (unshared.isDetached()) {
-            buffer = &unshared;
-            break;
-        }
+    for (QByteArray &buffer : buffers) {
+        if (!buffer.isNull() && buffer.isDetached())
+            return buffer;
     }
-    MemoFile::toBytes(text, old.text, old.bytes, *buffer);
-    return *buffer;
+    // Both still shared: one is let go of here rather than copied at the first write.
+    if (!buffers[0].isNull())
+        buffers[1] = QByteArray();
+    return buffers[0].isNull() ? buffers[0] : buffers[1];
+}
+
+#ifdef Q_OS_UNIX
+bool HasStamp(int fd, const FileStamp &stamp)
+{
+    struct stat st;
+    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && qint64(st.st_size) == stamp.size
+           && qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec == stamp.mtimeNs
+           && quint64(st.st_ino) == stamp.inode;
+}
+#endif
+
+// memo.txt's bytes of `expected`, every break as CR LF, into `bytes`: the keeper keeps the
+// text, not the bytes, and the file holds them. False when the file is no longer the one
+// of that stamp, or cannot be read.
+bool ReadExpected(const QString &path, const MemoBase &expected, QByteArray &bytes)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    // The same stamp before and after the read: no write came in between.
+    bool read = HasStamp(fd, expected.stamp);
+    if (read) {
+        bytes.resize(expected.stamp.size);
+        char *data = bytes.data();
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const ssize_t got = ::read(fd, data + done, size_t(bytes.size() - done));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            done += got;
+        }
+        read = done == bytes.size() && HasStamp(fd, expected.stamp);
+    }
+    ::close(fd);
+#else
+    QFile file(path);
+    bool read = file.open(QIODevice::ReadOnly) && FileStamp::Of(path) == expected.stamp;
+    if (read) {
+        bytes = file.readAll();
+        read = file.error() == QFileDevice::NoError;
+    }
+#endif
+    // A file not just the bytes of its text (other breaks, a zero byte) gives the bytes a
+    // save of that text writes.
+    if (read && !expected.exact)
+        bytes = MemoFile::fromBytes(bytes).bytes;
+    return read;
 }
 
 // The file at `path` held open, if it is a regular file, so that its data outlives its last
@@ -246,13 +302,30 @@ MemoWriteOutcome Write(const MemoWriteJob &job, const QString &memoPath,
     }
 
     const QDateTime now = QDateTime::currentDateTimeUtc();
+    QByteArray &bytes = FreeBuffer();
+    bool haveOld = false;
+    if (expected.stamp.exists) {
+        haveOld = ReadExpected(memoPath, expected, bytes);
+        // Replaced since the look above: taken in first, as above.
+        MemoBase again = expected;
+        if (auto outside = haveOld ? std::nullopt : OutsideChange(memoPath, again)) {
+            outcome.kind = Kind::Outside;
+            outcome.found = std::move(outside);
+            return outcome;
+        }
+    }
     try {
         outcome.written.text = text;
-        outcome.written.bytes = sameText ? expected.bytes : Encode(text, expected);
         // A file of an unsynced save is this text, not an older one: neither kept nor
         // copied over the backup, which holds the one before already.
-        if (expected.synced && expected.stamp.exists && !job.generationsDir.isEmpty())
-            MemoGenerations::Keep(job.generationsDir, expected.bytes, now);
+        if (haveOld && expected.synced && !job.generationsDir.isEmpty())
+            MemoGenerations::Keep(job.generationsDir, bytes, now);
+        // The new bytes over the old: the file's own bytes of the parts unchanged stay.
+        if (!haveOld)
+            MemoFile::toBytes(text, bytes);
+        else if (!sameText)
+            MemoFile::toBytesOver(text, expected.text, bytes);
+        outcome.written.bytes = bytes;
         if (expected.synced) {
             outcome.replacedBackup = HeldOpen(backupPath);
             CopyFileA(memoPath, backupPath, false, share, BackupNameSync(memoPath, backupPath));

@@ -261,6 +261,8 @@ void TestMemoFile::editKeepsTheFilesOtherBytes_data()
         << QByteArray("\x80\xa0\xfd\xfe\xff\r\n\x85\x40\xed\x40-\x87\x97\r\nend");
     QTest::newRow("a line removed") << odd << 5 << 5 << QString()
         << QByteArray("\x80\xa0\xfd\xfe\xff\r\nend");
+    QTest::newRow("a line replaced by longer ones") << odd << 6 << 5 << u"漢字\n漢\n"_s
+        << QByteArray("\x80\xa0\xfd\xfe\xff\r\n\x8a\xbf\x8e\x9a\r\n\x8a\xbf\r\nend");
     QTest::newRow("a break typed between a kept byte and its neighbour")
         << QByteArray("\x85\x40") << 1 << 0 << u"\n"_s << QByteArray("\x85\r\n\x40");
     // Bytes that are valid UTF-8 on their own once the edit has removed the only byte that is
@@ -289,6 +291,10 @@ void TestMemoFile::editKeepsTheFilesOtherBytes()
     MemoFile::toBytes(edited, loaded.text, loaded.bytes, written);
     QCOMPARE(written, saved);
     QCOMPARE(MemoFile::fromBytes(written).text, edited);
+    // The same made over the file's bytes, as the saving thread makes them.
+    QByteArray over(loaded.bytes.constData(), loaded.bytes.size());
+    MemoFile::toBytesOver(edited, loaded.text, over);
+    QCOMPARE(over, saved);
 }
 
 void TestMemoFile::cp932FileRoundTripsByteForByte()

@@ -37,10 +37,11 @@ bool renameInDuringTheCopy(const QString &, const QString &)
     return false;
 }
 
+// memo.txt as the keeper's snapshot has it: the text and the stamp, not the bytes.
 MemoBase baseOf(const QByteArray &bytes, const QString &path)
 {
     const MemoFile::Content content = MemoFile::fromBytes(bytes);
-    return {content.text, content.bytes, FileStamp::Of(path), content.exact};
+    return {content.text, QByteArray(), FileStamp::Of(path), content.exact};
 }
 
 } // namespace
@@ -53,6 +54,8 @@ private slots:
     void init();
     void savesOnlyAChangedText_data();
     void savesOnlyAChangedText();
+    void theFilesOwnBytesAreKept_data();
+    void theFilesOwnBytesAreKept();
     void anotherTextBeforeTheSaveIsHandedBack();
     void aRenameBetweenTheLookAndTheReplacementIsNeverLost();
     void failureComesBackWithTheMessage();
@@ -130,6 +133,45 @@ void TestMemoWriter::savesOnlyAChangedText()
     QStringList names = QDir(m_dir->path()).entryList(QDir::Files);
     names.removeAll(u"backup.txt"_s);
     QCOMPARE(names, QStringList{u"memo.txt"_s});
+}
+
+// The save reads the bytes it keeps from memo.txt itself: those CP932 cannot decode and the
+// second codes of characters that have two stay outside the change; a file that is only the
+// same text (LF breaks) is written with CR LF; and the file before is what the generations and
+// the backup keep.
+void TestMemoWriter::theFilesOwnBytesAreKept_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("editorText");
+    QTest::addColumn<QByteArray>("memo");
+
+    const QByteArray odd("\x80\xa0\xfd\r\n\xed\x40\x87\x97\r\nend");
+    const QString oddText = MemoFile::fromBytes(odd).text;
+    QTest::newRow("typed at the end") << odd << oddText + u"!"_s << odd + "!";
+    QTest::newRow("typed at the start") << odd << u"漢"_s + oddText << "\x8a\xbf" + odd;
+    QTest::newRow("LF breaks, the same text") << QByteArray("a\nb\n") << u"a\nb\n"_s
+                                              << QByteArray("a\r\nb\r\n");
+    QTest::newRow("LF breaks, a line typed") << QByteArray("a\nb\n") << u"a\nb\nc\n"_s
+                                             << QByteArray("a\r\nb\r\nc\r\n");
+}
+
+void TestMemoWriter::theFilesOwnBytesAreKept()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, editorText);
+    QFETCH(QByteArray, memo);
+
+    writeBytes(m_memo, file);
+    TMemoWriter writer(m_memo, m_backup, renameInDuringTheCopy);
+    const MemoWriteOutcome outcome =
+        writer.RunNow(MemoWriteJob(editorText, baseOf(file, m_memo), false, m_generations));
+    QCOMPARE(int(outcome.kind), int(Kind::Saved));
+    QCOMPARE(readBytes(m_memo), memo);
+    QCOMPARE(MemoFile::fromBytes(readBytes(m_memo)).text, editorText);
+    QCOMPARE(readBytes(m_backup), file);
+    const QStringList generations = MemoGenerations::Files(m_generations);
+    QCOMPARE(generations.size(), 1);
+    QCOMPARE(readBytes(generations.first()), MemoFile::fromBytes(file).bytes);
 }
 
 void TestMemoWriter::anotherTextBeforeTheSaveIsHandedBack()

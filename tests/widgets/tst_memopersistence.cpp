@@ -314,9 +314,7 @@ void TestMemoPersistence::largeMemoIsReadOutBetweenKeys()
     keyClicksAtEnd(m_form->Memo, u"Z"_s);
 
     const QByteArray expected = "AB" + pasted.toLatin1() + memo + "Z";
-    QTRY_COMPARE(LastSavedText.Bytes().size(), expected.size());
-    QCOMPARE(LastSavedText.Bytes(), expected);
-    QCOMPARE(readBytes(memoPath()), expected);
+    QTRY_COMPARE(readBytes(memoPath()), expected);
     QCOMPARE(readBytes(backupPath()), memo);
 }
 
