@@ -4,6 +4,7 @@
 #include "filewrite.h"
 #include "platformerror.h"
 #include "reusedbuffer.h"
+#include "textcompare.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -264,24 +265,6 @@ qsizetype Cp932Offset(QStringView text, QByteArrayView bytes, LineStart line, qs
     return at;
 }
 
-// How many characters `a` and `b` have in common at their start (or, `fromEnd`, at their end),
-// compared a block at a time.
-qsizetype CommonLength(QStringView a, QStringView b, bool fromEnd)
-{
-    const qsizetype most = std::min(a.size(), b.size());
-    const auto at = [&](QStringView s, qsizetype from, qsizetype length) {
-        return fromEnd ? s.data() + s.size() - from - length : s.data() + from;
-    };
-    constexpr qsizetype Block = 4096;
-    qsizetype common = 0;
-    while (common + Block <= most
-           && std::memcmp(at(a, common, Block), at(b, common, Block), Block * sizeof(QChar)) == 0)
-        common += Block;
-    while (common < most && *at(a, common, 1) == *at(b, common, 1))
-        ++common;
-    return common;
-}
-
 // The last character of `text` that a save writes (a U+0000 is left out), or none.
 QChar LastWritten(QStringView text)
 {
@@ -308,8 +291,8 @@ std::optional<KeptBytes> PlanKeptBytes(QStringView text, const QString &oldText,
 {
     if (oldBytes.isEmpty() || AnsiText::looksLikeUtf8(oldBytes))
         return std::nullopt;
-    const qsizetype prefix = CommonLength(text, oldText, false);
-    const qsizetype suffix = std::min(CommonLength(text, oldText, true),
+    const qsizetype prefix = TextCompare::CommonLength(text, oldText, false);
+    const qsizetype suffix = std::min(TextCompare::CommonLength(text, oldText, true),
                                       std::min(text.size(), oldText.size()) - prefix);
     const QStringView middle = text.sliced(prefix, text.size() - prefix - suffix);
     // A CR in the text joins the LF after it into one break, whichever part that LF is in.

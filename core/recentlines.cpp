@@ -1,6 +1,7 @@
 #include "recentlines.h"
 
 #include "linediff.h"
+#include "textcompare.h"
 
 #include <algorithm>
 
@@ -31,15 +32,11 @@ void TRecentLines::Note(QStringView before, QStringView after, qint64 atMs)
     // Typing changes one place: the lines both begin and end with are left out, and only the
     // part between is compared line by line.
     const qsizetype shorter = std::min(before.size(), after.size());
-    qsizetype head = std::mismatch(before.begin(), before.begin() + shorter, after.begin()).first
-                     - before.begin();
+    qsizetype head = TextCompare::CommonLength(before, after, false);
     if (head == before.size() && head == after.size())
         return;
     head = head == 0 ? 0 : after.lastIndexOf(u'\n', head - 1) + 1;
-    qsizetype tail = 0;
-    while (tail < shorter - head
-           && before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
-        ++tail;
+    qsizetype tail = std::min(TextCompare::CommonLength(before, after, true), shorter - head);
     // Back to a line's end: the suffix then starts with a line break, or is empty.
     while (tail > 0 && after[after.size() - tail] != u'\n')
         --tail;
