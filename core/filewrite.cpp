@@ -213,7 +213,8 @@ std::optional<Result> syncFolderOf(const QByteArray &target)
 }
 
 Result replaceResolved(const QString &fileName, const QByteArray &content,
-                       const std::optional<QByteArray> &current, bool exchange)
+                       const std::optional<QByteArray> &current, bool exchange,
+                       const FileStamp &known)
 {
     const QFileInfo info(fileName);
     if (auto refusal = refused(info))
@@ -261,7 +262,15 @@ Result replaceResolved(const QString &fileName, const QByteArray &content,
                               RENAME_EXCHANGE);
         if (renamed == 0) {
             result.exchanged = true;
-            result.displaced = readAll(file.named);
+            struct stat displaced;
+            result.displacedKnown =
+                known.exists && ::stat(file.named.constData(), &displaced) == 0
+                && S_ISREG(displaced.st_mode) && qint64(displaced.st_size) == known.size
+                && qint64(displaced.st_mtim.tv_sec) * 1'000'000'000 + displaced.st_mtim.tv_nsec
+                       == known.mtimeNs
+                && quint64(displaced.st_ino) == known.inode;
+            if (!result.displacedKnown)
+                result.displaced = readAll(file.named);
             break;
         }
         if (errno == ENOENT) {
@@ -307,7 +316,7 @@ Result replaceResolved(const QString &fileName, const QByteArray &content,
 #else
 
 Result replaceResolved(const QString &fileName, const QByteArray &content,
-                       const std::optional<QByteArray> &current, bool)
+                       const std::optional<QByteArray> &current, bool, const FileStamp &)
 {
     const QFileInfo info(fileName);
     if (auto refusal = refused(info))
@@ -356,12 +365,12 @@ QByteArray TemporaryName(const QByteArray &fileName)
 Result replace(const QString &fileName, const QByteArray &content,
                const std::optional<QByteArray> &current)
 {
-    return replaceResolved(writtenFileName(fileName), content, current, false);
+    return replaceResolved(writtenFileName(fileName), content, current, false, {});
 }
 
-Result exchange(const QString &fileName, const QByteArray &content)
+Result exchange(const QString &fileName, const QByteArray &content, const FileStamp &known)
 {
-    return replaceResolved(writtenFileName(fileName), content, std::nullopt, true);
+    return replaceResolved(writtenFileName(fileName), content, std::nullopt, true, known);
 }
 
 } // namespace FileWrite

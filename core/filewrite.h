@@ -31,6 +31,8 @@ struct Result
     std::optional<QByteArray> displaced;
     // The file system cannot exchange names: the old file was renamed over instead.
     bool exchanged = false;
+    // For an exchange: the name held the file of the stamp the caller knew, left unread.
+    bool displacedKnown = false;
 
     bool ok() const { return failure == Failure::None; }
 };
@@ -53,8 +55,9 @@ Result replace(const QString &fileName, const QByteArray &content,
 // false: what another program renames into place in the moment between the caller's last
 // look and the rename is then written over. When the folder cannot be synced after the
 // exchange, the two names are exchanged back: the name holds the old file again, and the
-// replacement failed (no `stamp`).
-Result exchange(const QString &fileName, const QByteArray &content);
+// replacement failed (no `stamp`). A displaced file with the stamp `known` (the one the caller
+// last looked at, unchanged since) is not read: `displacedKnown` says so.
+Result exchange(const QString &fileName, const QByteArray &content, const FileStamp &known = {});
 
 // Syncs the folder that holds `fileName`, so that a name just put there lands on the disk (a
 // rename of the caller's own; replace and exchange sync theirs). Failure::Write when the disk

@@ -438,9 +438,10 @@ void save(const QString &fileName, const QByteArray &bytes)
     throwOnFailure(fileName, FileWrite::replace(fileName, bytes));
 }
 
-Replaced saveExchanging(const QString &fileName, const QByteArray &bytes, FileStamp *unsynced)
+Replaced saveExchanging(const QString &fileName, const QByteArray &bytes, FileStamp *unsynced,
+                        const FileStamp &known)
 {
-    const FileWrite::Result result = FileWrite::exchange(fileName, bytes);
+    const FileWrite::Result result = FileWrite::exchange(fileName, bytes, known);
     if (unsynced && !result.ok())
         *unsynced = result.stamp;
     throwOnFailure(fileName, result);

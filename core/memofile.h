@@ -86,8 +86,9 @@ struct Replaced
 // As save, with the old file and the new one exchanging their names, so that whatever
 // another program renamed into place after the last look comes to light. When it throws
 // although the name took the new file (the folder could not be synced after a plain rename:
-// see FileWrite::replace), `unsynced` gets that file's stamp.
+// see FileWrite::replace), `unsynced` gets that file's stamp. A displaced file of the stamp
+// `known` is the one last looked at, and not read.
 Replaced saveExchanging(const QString &fileName, const QByteArray &bytes,
-                        FileStamp *unsynced = nullptr);
+                        FileStamp *unsynced = nullptr, const FileStamp &known = {});
 
 } // namespace MemoFile

@@ -331,7 +331,8 @@ MemoWriteOutcome Write(const MemoWriteJob &job, const QString &memoPath,
             CopyFileA(memoPath, backupPath, false, share, BackupNameSync(memoPath, backupPath));
         }
         const MemoFile::Replaced replaced =
-            MemoFile::saveExchanging(memoPath, outcome.written.bytes, &outcome.written.stamp);
+            MemoFile::saveExchanging(memoPath, outcome.written.bytes, &outcome.written.stamp,
+                                     expected.stamp);
         outcome.kind = Kind::Saved;
         outcome.written.stamp = replaced.stamp;
         // What another program renamed into place since the look above: kept, and handed
