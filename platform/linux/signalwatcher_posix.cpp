@@ -36,6 +36,11 @@ SignalWatcher::SignalWatcher(std::function<void(int)> onSignalCallback, QObject 
     action.sa_flags = SA_RESTART;
     for (int signal : watchedSignals)
         ::sigaction(signal, &action, nullptr);
+    // A write to a socket whose far end is gone (the X server's, when the session ends under
+    // the program) fails with EPIPE, which the toolkit takes for the end of the window system
+    // and ends the program through the save at its end; SIGPIPE would end it on the spot,
+    // with nothing saved. Left so for the program's whole life.
+    ::signal(SIGPIPE, SIG_IGN);
 }
 
 SignalWatcher::~SignalWatcher()

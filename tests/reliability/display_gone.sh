@@ -29,6 +29,8 @@ e2e_input_handled
 end_x_server
 check "under load: the end of the X server ends the memo" e2e_memo_wait_exit 20
 check "... with Qt's exit code 1" test "$MEMO_STATUS" = 1
+[ "$MEMO_STATUS" = 1 ] ||
+  { echo "  exit status $MEMO_STATUS; its error output ends:"; tail -n 5 "$memo/stderr.log" | sed 's/^/    /'; }
 check "... which says the window system went away" \
   grep -q 'window system went away' "$memo/stderr.log"
 check "... memo.txt holding the text as loaded and all that was typed" \
