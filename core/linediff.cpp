@@ -266,7 +266,7 @@ DistanceTo::Distance DistanceTo::From(QStringView other)
         distance.lacking += i1 - i0;
         if (last >= i0 && last < i1) {
             const qsizetype there = j0 + (last - i0);
-            if (there < j1 && m_lines[there].startsWith(lines.lines[last]))
+            if (there < j1 && IsTypedFurther(lines.lines[last], m_lines[there]))
                 --distance.lacking;
         }
     };

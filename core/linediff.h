@@ -19,6 +19,13 @@ struct Lines
 };
 Lines Split(QStringView text);
 
+// Whether `further` is `line` typed further: a line a save caught while it was being typed,
+// as a later save of the same machine has it.
+inline bool IsTypedFurther(QStringView line, QStringView further)
+{
+    return further.size() > line.size() && further.startsWith(line);
+}
+
 // Lines turned into numbers, equal lines to equal numbers, so that the diff compares numbers.
 using Ids = std::vector<int>;
 // Numbers the lines of several texts alike.

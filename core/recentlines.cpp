@@ -11,17 +11,14 @@ namespace {
 // one of its lines for deleted by a machine that never had it, the rare case.
 constexpr qsizetype MostNotedAtOnce = 20'000;
 
-// Whether one of `theirs`'s lines [begin, end), where `line` stood, is `line` typed further:
-// a line a save caught while it was being typed, which their text has since finished. Their
-// machine had the line, and its lack of it is no sign that it never reached them.
+// Whether one of `theirs`'s lines [begin, end), where `line` stood, is `line` typed further,
+// which their text has since finished: their machine had the line, and its lack of it is no
+// sign that it never reached them.
 bool TypedFurther(QStringView line, const std::vector<QStringView> &theirs, qsizetype begin,
                   qsizetype end)
 {
-    for (qsizetype j = begin; j < end; ++j) {
-        if (theirs[j].size() > line.size() && theirs[j].startsWith(line))
-            return true;
-    }
-    return false;
+    return std::any_of(theirs.begin() + begin, theirs.begin() + end,
+                       [line](QStringView their) { return LineDiff::IsTypedFurther(line, their); });
 }
 
 } // namespace
@@ -63,9 +60,9 @@ QString TRecentLines::WithoutUnseen(const QString &ancestor, const QString &thei
         return ancestor;
     LineDiff::Numbering numbers;
     const LineDiff::Lines lines = LineDiff::Split(ancestor);
-    const std::vector<qsizetype> match =
-        LineDiff::Match(numbers.Of(lines.lines), numbers.Of(LineDiff::Split(theirs).lines));
     const std::vector<QStringView> theirLines = LineDiff::Split(theirs).lines;
+    const std::vector<qsizetype> match =
+        LineDiff::Match(numbers.Of(lines.lines), numbers.Of(theirLines));
     // Where each ancestor line's place in their text ends: their lines before the next line
     // both have.
     std::vector<qsizetype> placeEnd(lines.lines.size());

@@ -57,8 +57,8 @@ private slots:
     void aThirdMachineThatNeverHadTheWord();
     void aLineCutOffMidWordIsFinishedOnce();
     void aMarkedBlockMergedElsewhereIsToldOf();
-    void theSameLinesInAnotherOrderSettle();
-    void aLineDeletedAndKeptBackSettles();
+    void twoTextsGoneBetweenSettle_data();
+    void twoTextsGoneBetweenSettle();
     void aSessionsEndThenMoreTyping();
     void anEndWithoutAnEditLeavesMemoTxt();
     void anEditUndoneNeedsNoReadOut();
@@ -306,59 +306,50 @@ void TestMemoStore::aMarkedBlockMergedElsewhereIsToldOf()
     QVERIFY(conflicted);
 }
 
-// Two machines that merged the same lines each in its own order: memo.txt brings back a text
-// this machine had, its lines in the other order. Both machines keep the one that sorts first,
-// so that neither saves its own over the other's for ever.
-void TestMemoStore::theSameLinesInAnotherOrderSettle()
+// Two machines that went between two texts, each its own way: memo.txt brings back a text
+// this machine had, and this machine holds the other. Both machines keep the same one, `kept`,
+// so that neither saves its own over the other's for ever: of the same lines in another order
+// the one that sorts first; of two where one lacks a line the other holds (one machine took
+// it for deleted, another for its own) the one that loses no line.
+void TestMemoStore::twoTextsGoneBetweenSettle_data()
 {
-    start("s\r\na\r\nb\r\n");
-    replaceMemo("s\r\nb\r\na\r\n");
-    m_store->FolderChanged();
-    m_store->WaitUntilIdle();
-    QCOMPARE(m_document->text, u"s\nb\na\n"_s);
+    QTest::addColumn<QByteArray>("kept");
+    QTest::addColumn<QByteArray>("other");
 
-    // The text that sorts first comes back: taken, and memo.txt left as the other wrote it.
-    replaceMemo("s\r\na\r\nb\r\n");
-    const FileStamp theirs = FileStamp::Of(memo());
-    m_store->FolderChanged();
-    m_store->WaitUntilIdle();
-    m_store->Tick();
-    m_store->WaitUntilIdle();
-    QCOMPARE(m_document->text, u"s\na\nb\n"_s);
-    QCOMPARE(FileStamp::Of(memo()), theirs);
-
-    // The other order comes back: this machine's stays, and is saved over it.
-    replaceMemo("s\r\nb\r\na\r\n");
-    m_store->FolderChanged();
-    m_store->WaitUntilIdle();
-    QCOMPARE(m_document->text, u"s\na\nb\n"_s);
-    QCOMPARE(readBytes(memo()), QByteArray("s\r\na\r\nb\r\n"));
+    QTest::newRow("the same lines in another order")
+        << QByteArray("s\r\na\r\nb\r\n") << QByteArray("s\r\nb\r\na\r\n");
+    QTest::newRow("one lacking a line the other holds")
+        << QByteArray("s\r\nq\r\nc20\r\n") << QByteArray("s\r\nq\r\n");
 }
 
-// The same for two texts one of which lacks a line the other holds (one machine took a line
-// for deleted, another for its own): both keep the one that loses no line.
-void TestMemoStore::aLineDeletedAndKeptBackSettles()
+void TestMemoStore::twoTextsGoneBetweenSettle()
 {
-    start("s\r\nq\r\nc20\r\n");
-    replaceMemo("s\r\nq\r\n");
+    QFETCH(QByteArray, kept);
+    QFETCH(QByteArray, other);
+    const QString keptText = MemoFile::fromBytes(kept).text;
+
+    start(kept);
+    replaceMemo(other);
     m_store->FolderChanged();
     m_store->WaitUntilIdle();
-    QCOMPARE(m_document->text, u"s\nq\n"_s);
+    QCOMPARE(m_document->text, MemoFile::fromBytes(other).text);
 
-    replaceMemo("s\r\nq\r\nc20\r\n");
+    // The one both keep comes back: taken, and memo.txt left as the other wrote it.
+    replaceMemo(kept);
     const FileStamp theirs = FileStamp::Of(memo());
     m_store->FolderChanged();
     m_store->WaitUntilIdle();
     m_store->Tick();
     m_store->WaitUntilIdle();
-    QCOMPARE(m_document->text, u"s\nq\nc20\n"_s);
+    QCOMPARE(m_document->text, keptText);
     QCOMPARE(FileStamp::Of(memo()), theirs);
 
-    replaceMemo("s\r\nq\r\n");
+    // The other comes back: this machine's stays, and is saved over it.
+    replaceMemo(other);
     m_store->FolderChanged();
     m_store->WaitUntilIdle();
-    QCOMPARE(m_document->text, u"s\nq\nc20\n"_s);
-    QCOMPARE(readBytes(memo()), QByteArray("s\r\nq\r\nc20\r\n"));
+    QCOMPARE(m_document->text, keptText);
+    QCOMPARE(readBytes(memo()), kept);
 }
 
 // Both machines had the text; then one went offline and both edited. The sync engine keeps
