@@ -1,6 +1,7 @@
 #include "memoedit.h"
 
 #include "beep.h"
+#include "editorwidth.h"
 #include "japanesefonts.h"
 #include "memochars.h"
 #include "memopieces.h"
@@ -15,8 +16,6 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QResizeEvent>
-#include <QCoreApplication>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -393,29 +392,9 @@ void MemoEdit::UpdateRows(int position, int charsAdded)
     }
 }
 
-namespace {
-
-// The editor lays out the whole document again whenever its width changes, making a layout
-// for every line it holds (some three hundred bytes each, kept for as long as the line is).
-// A hidden editor learns its width only when it is first shown: given that width before a
-// text, it lays out the text's lines only as they come into view.
-void TakeWidthNow(QPlainTextEdit *memo)
-{
-    // The editor places its viewport at its own resize, and the viewport's width is the
-    // layout's.
-    for (QWidget *widget : {static_cast<QWidget *>(memo), memo->viewport()}) {
-        if (!widget->testAttribute(Qt::WA_PendingResizeEvent))
-            continue;
-        QResizeEvent resize(widget->size(), QSize());
-        QCoreApplication::sendEvent(widget, &resize);
-        widget->setAttribute(Qt::WA_PendingResizeEvent, false);
-    }
-}
-
-} // namespace
-
 void SetMemoText(QPlainTextEdit *memo, QString text)
 {
+    // Only the lines in view are laid out.
     TakeWidthNow(memo);
     // A loaded text comes from a file: nothing to beep at.
     MemoChars::DropRefused(text);

@@ -4,11 +4,15 @@
 // that file's text, read and decoded as Velmora reads it, so that a large memo's start is
 // measured against the least a Qt memo does with the same text.
 //
+// Like Velmora's, its editor takes its width before the text, so that it lays out only the lines
+// it shows (editorwidth.h): an editor that lays out every line would be no floor.
+//
 // With --japanese it also draws what a Japanese memo cannot do without: the text in the memo's
 // default face and two buttons captioned in the window's face, both Japanese Gothic found as
 // Velmora finds them. Japanese glyphs cost a Qt program memory and time of their own (the font
 // files' pages, the hinter's analysis of each face), which a floor of one Latin word leaves out.
 //   bench_floor [--japanese] [MEMO]
+#include "editorwidth.h"
 #include "japanesefonts.h"
 #include "memofile.h"
 
@@ -63,6 +67,7 @@ int main(int argc, char *argv[])
         QFile memo(arguments.first());
         if (!memo.open(QIODevice::ReadOnly))
             return 1;
+        TakeWidthNow(editor);
         editor->setPlainText(MemoFile::fromBytes(memo.readAll()).text);
     } else {
         editor->setPlainText(u"floor"_s);
