@@ -4,8 +4,8 @@
 // that file's text, read and decoded as Velmora reads it, so that a large memo's start is
 // measured against the least a Qt memo does with the same text.
 //
-// Like Velmora's, its editor takes its width before the text, so that it lays out only the lines
-// it shows (editorwidth.h): an editor that lays out every line would be no floor.
+// Like Velmora's, its editor takes its width before the text and keeps it, so that it lays out
+// only the lines it shows (editorwidth.h): an editor that lays out every line would be no floor.
 //
 // With --japanese it also draws what a Japanese memo cannot do without: the text in the memo's
 // default face and two buttons captioned in the window's face, both Japanese Gothic found as
@@ -61,6 +61,10 @@ int main(int argc, char *argv[])
     window.setGeometry(550, 228, 423, 343);
     auto *editor = new QPlainTextEdit(&window);
     editor->setGeometry(window.rect());
+    // No scroll bars, as the memo has none by default: a bar that comes and goes as the text
+    // grows changes the editor's width, and every line is laid out again.
+    editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     if (japanese)
         UseJapaneseFaces(window, *editor);
     if (!arguments.isEmpty()) {
