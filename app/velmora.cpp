@@ -3,6 +3,7 @@
 #include "cfg.h"
 #include "commandline.h"
 #include "displaycheck.h"
+#include "largeblocks.h"
 #include "main.h"
 #include "programfolder.h"
 #include "signalwatcher.h"
@@ -18,6 +19,7 @@ using namespace Qt::StringLiterals;
 
 int main(int argc, char *argv[])
 {
+    LargeBlocks::MapEachApart();
     // A build for the system keeps the memo in the user's data folder (see memodir.h).
     SetMemoPlace(VELMORA_SYSTEM_INSTALL ? MemoPlace::UserDataFolder : MemoPlace::BesideProgram);
     if (const auto exitCode = RunCommandLine(argc, argv))
