@@ -16,4 +16,8 @@ struct FileStamp
 
     // The regular file at `path`, a symbolic link followed; none for anything else.
     static FileStamp Of(const QString &path);
+#ifdef Q_OS_UNIX
+    // The regular file open as `fd`; none for anything else.
+    static FileStamp OfOpen(int fd);
+#endif
 };

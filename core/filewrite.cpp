@@ -176,19 +176,6 @@ std::optional<Result> nameNewFile(const QByteArray &target, NewFile &file)
     return failed(Failure::Create, systemError(EEXIST));
 }
 
-FileStamp stampOf(int fd)
-{
-    FileStamp stamp;
-    struct stat st;
-    if (::fstat(fd, &st) != 0)
-        return stamp;
-    stamp.exists = true;
-    stamp.size = st.st_size;
-    stamp.mtimeNs = qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
-    stamp.inode = st.st_ino;
-    return stamp;
-}
-
 QByteArray readAll(const QByteArray &name)
 {
     QFile file(QFile::decodeName(name));
@@ -244,7 +231,7 @@ Result replaceResolved(const QString &fileName, const QByteArray &content,
         return *failure;
     }
     Result result;
-    result.stamp = stampOf(file.fd.get());
+    result.stamp = FileStamp::OfOpen(file.fd.get());
     if (file.fd.close() != 0) {
         removeNamed();
         return failed(Failure::Write, systemError(errno));
@@ -262,13 +249,8 @@ Result replaceResolved(const QString &fileName, const QByteArray &content,
                               RENAME_EXCHANGE);
         if (renamed == 0) {
             result.exchanged = true;
-            struct stat displaced;
             result.displacedKnown =
-                known.exists && ::stat(file.named.constData(), &displaced) == 0
-                && S_ISREG(displaced.st_mode) && qint64(displaced.st_size) == known.size
-                && qint64(displaced.st_mtim.tv_sec) * 1'000'000'000 + displaced.st_mtim.tv_nsec
-                       == known.mtimeNs
-                && quint64(displaced.st_ino) == known.inode;
+                known.exists && FileStamp::Of(QFile::decodeName(file.named)) == known;
             if (!result.displacedKnown)
                 result.displaced = readAll(file.named);
             break;

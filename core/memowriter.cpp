@@ -184,16 +184,6 @@ QByteArray &FreeBuffer()
     return buffers[0].isNull() ? buffers[0] : buffers[1];
 }
 
-#ifdef Q_OS_UNIX
-bool HasStamp(int fd, const FileStamp &stamp)
-{
-    struct stat st;
-    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && qint64(st.st_size) == stamp.size
-           && qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec == stamp.mtimeNs
-           && quint64(st.st_ino) == stamp.inode;
-}
-#endif
-
 // memo.txt's bytes of `expected`, every break as CR LF, into `bytes`: the keeper keeps the
 // text, not the bytes, and the file holds them. False when the file is no longer the one
 // of that stamp, or cannot be read.
@@ -205,7 +195,7 @@ bool ReadExpected(const QString &path, const MemoBase &expected, QByteArray &byt
     if (fd < 0)
         return false;
     // The same stamp before and after the read: no write came in between.
-    bool read = HasStamp(fd, expected.stamp);
+    bool read = FileStamp::OfOpen(fd) == expected.stamp;
     if (read) {
         bytes.resize(expected.stamp.size);
         char *data = bytes.data();
@@ -218,7 +208,7 @@ bool ReadExpected(const QString &path, const MemoBase &expected, QByteArray &byt
                 break;
             done += got;
         }
-        read = done == bytes.size() && HasStamp(fd, expected.stamp);
+        read = done == bytes.size() && FileStamp::OfOpen(fd) == expected.stamp;
     }
     ::close(fd);
 #else
